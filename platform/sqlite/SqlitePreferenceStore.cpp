@@ -1,0 +1,470 @@
+#include "platform/sqlite/SqlitePreferenceStore.h"
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+#include <system_error>
+#include <utility>
+
+namespace woolly {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "prefs.db";
+
+// Marks the file as ours in its header ("Wool"), so a database of another program is told apart.
+constexpr int kApplicationId = 0x576f6f6c;
+
+const std::string kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+    "PRAGMA application_id = " +
+    std::to_string(kApplicationId) + ";COMMIT;";
+
+constexpr const char* kInsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
+
+// Type numbers as written in the file. Never renumber.
+int64_t typeOnDisk(PrefType type) {
+    switch (type) {
+    case PrefType::Int:
+        return 0;
+    case PrefType::Float:
+        return 1;
+    case PrefType::String:
+        return 2;
+    }
+    return -1;
+}
+
+std::optional<PrefType> typeFromDisk(int64_t code) {
+    switch (code) {
+    case 0:
+        return PrefType::Int;
+    case 1:
+        return PrefType::Float;
+    case 2:
+        return PrefType::String;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Messages go into a one-line report; SQLite's integrity messages can span lines.
+std::string oneLine(std::string text) {
+    const std::string banner = "*** in database main ***";
+    if (text.rfind(banner, 0) == 0) text.erase(0, banner.size());
+    std::string result;
+    for (char c : text) {
+        bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (space) {
+            if (!result.empty() && result.back() != ' ') result += ' ';
+        } else {
+            result += c;
+        }
+    }
+    while (!result.empty() && result.back() == ' ')
+        result.pop_back();
+    return result;
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    int bytes = sqlite3_column_bytes(statement, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+}
+
+// Runs one statement, handing every row to onRow. Returns SQLITE_OK once all rows are read.
+int forEachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return rc;
+    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        onRow(statement);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+enum class Outcome { Ready, Damaged, Failed };
+
+struct Attempt {
+    Outcome outcome = Outcome::Failed;
+    std::string reason; // what was wrong, when not Ready
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    std::vector<PrefEntry> loaded;
+};
+
+// A read that fails because of the file's content means damage; anything else (locked,
+// unreadable, out of memory) is a problem of the surroundings and leaves the file alone.
+Outcome classify(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::Damaged : Outcome::Failed;
+}
+
+Outcome fail(Attempt& attempt, Outcome outcome, std::string reason) {
+    attempt.outcome = outcome;
+    attempt.reason = oneLine(std::move(reason));
+    return outcome;
+}
+
+Outcome failSql(Attempt& attempt, int rc) {
+    return fail(attempt, classify(rc), sqlite3_errmsg(attempt.db));
+}
+
+Outcome checkIntegrity(Attempt& attempt) {
+    bool ok = false;
+    std::string firstProblem;
+    int rc = forEachRow(attempt.db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
+        std::string line = columnText(row, 0);
+        if (line == "ok") {
+            ok = true;
+        } else if (firstProblem.empty()) {
+            firstProblem = line;
+        }
+    });
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    if (!ok || !firstProblem.empty()) {
+        return fail(attempt, Outcome::Damaged, "integrity check failed: " + firstProblem);
+    }
+    return Outcome::Ready;
+}
+
+// The file must hold our one table and nothing else; an empty database is a new store.
+Outcome checkSchema(Attempt& attempt, bool& hasTable) {
+    hasTable = false;
+    int64_t applicationId = 0;
+    int rc = forEachRow(attempt.db, "PRAGMA application_id",
+                        [&](sqlite3_stmt* row) { applicationId = sqlite3_column_int64(row, 0); });
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    if (applicationId != 0 && applicationId != kApplicationId) {
+        return fail(attempt, Outcome::Damaged,
+                    "database of another program, application id " + std::to_string(applicationId));
+    }
+
+    std::string foreign;
+    rc = forEachRow(attempt.db,
+                    "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                    [&](sqlite3_stmt* row) {
+                        std::string type = columnText(row, 0);
+                        std::string name = columnText(row, 1);
+                        if (type == "table" && name == "prefs") {
+                            hasTable = true;
+                        } else if (foreign.empty()) {
+                            foreign = "unexpected " + type + " '" + name + "'";
+                        }
+                    });
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    if (!foreign.empty()) return fail(attempt, Outcome::Damaged, foreign);
+    if (!hasTable) return Outcome::Ready;
+
+    std::vector<std::string> columns;
+    bool keyIsPrimary = false;
+    rc = forEachRow(attempt.db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* row) {
+        std::string name = columnText(row, 1);
+        if (name == "key" && sqlite3_column_int(row, 5) == 1) keyIsPrimary = true;
+        columns.push_back(std::move(name));
+    });
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    if (columns != std::vector<std::string>{"key", "type", "value"} || !keyIsPrimary) {
+        std::string list;
+        for (const std::string& column : columns)
+            list += (list.empty() ? "" : ", ") + column;
+        return fail(attempt, Outcome::Damaged, "table 'prefs' has unexpected columns (" + list + ")");
+    }
+    return Outcome::Ready;
+}
+
+// Decodes one stored row; returns an empty reason when the row is usable.
+std::string decodeRow(sqlite3_stmt* row, PrefEntry& entry) {
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return "an entry has a key that is not text";
+    entry.key = columnText(row, 0);
+    std::string where = "entry '" + entry.key + "' ";
+    std::optional<PrefType> type;
+    if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) type = typeFromDisk(sqlite3_column_int64(row, 1));
+    if (!type) return where + "has an unknown type";
+    entry.type = *type;
+
+    int valueType = sqlite3_column_type(row, 2);
+    switch (entry.type) {
+    case PrefType::Int: {
+        int64_t value = sqlite3_column_int64(row, 2);
+        if (valueType != SQLITE_INTEGER || value < std::numeric_limits<int32_t>::min() ||
+            value > std::numeric_limits<int32_t>::max()) {
+            return where + "does not hold a 32-bit integer";
+        }
+        entry.intValue = static_cast<int32_t>(value);
+        return {};
+    }
+    case PrefType::Float:
+        // SQLite keeps no NaN: a NaN that was written comes back as NULL.
+        if (valueType == SQLITE_NULL) {
+            entry.floatValue = std::numeric_limits<float>::quiet_NaN();
+        } else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) {
+            entry.floatValue = static_cast<float>(sqlite3_column_double(row, 2));
+        } else {
+            return where + "does not hold a number";
+        }
+        return {};
+    case PrefType::String:
+        if (valueType != SQLITE_TEXT) return where + "does not hold text";
+        entry.stringValue = columnText(row, 2);
+        return {};
+    }
+    return where + "has an unknown type";
+}
+
+Outcome loadEntries(Attempt& attempt) {
+    std::string bad;
+    int rc = forEachRow(attempt.db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
+        PrefEntry entry;
+        entry.type = PrefType::Int;
+        std::string problem = decodeRow(row, entry);
+        if (!problem.empty()) {
+            if (bad.empty()) bad = std::move(problem);
+            return;
+        }
+        attempt.loaded.push_back(std::move(entry));
+    });
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    if (!bad.empty()) return fail(attempt, Outcome::Damaged, bad);
+    return Outcome::Ready;
+}
+
+Outcome configure(Attempt& attempt, bool hasTable) {
+    std::string mode;
+    int rc = forEachRow(attempt.db, "PRAGMA journal_mode = WAL",
+                        [&](sqlite3_stmt* row) { mode = columnText(row, 0); });
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    if (mode != "wal")
+        return fail(attempt, Outcome::Failed, "cannot use a write-ahead log (mode " + mode + ")");
+
+    rc = sqlite3_exec(attempt.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+
+    if (!hasTable) {
+        rc = sqlite3_exec(attempt.db, kCreateSchema.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            Outcome outcome = fail(attempt, Outcome::Failed, sqlite3_errmsg(attempt.db));
+            if (!sqlite3_get_autocommit(attempt.db))
+                sqlite3_exec(attempt.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return outcome;
+        }
+    }
+
+    rc = sqlite3_prepare_v3(attempt.db, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &attempt.insert, nullptr);
+    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    return Outcome::Ready;
+}
+
+Attempt attemptOpen(const fs::path& file) {
+    Attempt attempt;
+    int rc = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(attempt.db, 1);
+        sqlite3_busy_timeout(attempt.db, 2000);
+        // While the file is being judged, closing must not fold the log into it: a damaged
+        // file is moved aside exactly as it was found.
+        sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        bool hasTable = false;
+        if (checkIntegrity(attempt) == Outcome::Ready && checkSchema(attempt, hasTable) == Outcome::Ready &&
+            (!hasTable || loadEntries(attempt) == Outcome::Ready) &&
+            configure(attempt, hasTable) == Outcome::Ready) {
+            sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            attempt.outcome = Outcome::Ready;
+            return attempt;
+        }
+    } else {
+        fail(attempt, Outcome::Failed, attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc));
+    }
+    sqlite3_finalize(attempt.insert);
+    sqlite3_close_v2(attempt.db);
+    attempt.insert = nullptr;
+    attempt.db = nullptr;
+    attempt.loaded.clear();
+    return attempt;
+}
+
+fs::path withSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+bool taken(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
+// Moves the store file and its log files to the first free `prefs.db.damaged-N`.
+bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
+    const char* companions[] = {"-wal", "-shm"};
+    for (int n = 1; n < 100000; ++n) {
+        fs::path target = withSuffix(file, ".damaged-" + std::to_string(n));
+        bool free = !taken(target);
+        for (const char* companion : companions)
+            free = free && !taken(withSuffix(target, companion));
+        if (!free) continue;
+
+        std::error_code ec;
+        fs::rename(file, target, ec);
+        if (ec) {
+            error = "cannot rename it to " + target.string() + ": " + ec.message();
+            return false;
+        }
+        for (const char* companion : companions) {
+            fs::path from = withSuffix(file, companion);
+            if (!taken(from)) continue;
+            fs::rename(from, withSuffix(target, companion), ec);
+            if (ec) {
+                error = "cannot move " + from.string() + ": " + ec.message();
+                return false;
+            }
+        }
+        aside = target;
+        return true;
+    }
+    error = "no free name for it";
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::path& dataDir,
+                                                                   std::string* problem) {
+    std::string unused;
+    std::string& report = problem ? *problem : unused;
+    report.clear();
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        report = dataDir.string() + ": cannot create the preference folder (" + ec.message() + ")";
+        return nullptr;
+    }
+
+    const fs::path file = dataDir / kFileName;
+    Attempt attempt = attemptOpen(file);
+    if (attempt.outcome == Outcome::Damaged) {
+        fs::path aside;
+        std::string moveError;
+        if (!moveAside(file, aside, moveError)) {
+            report = file.string() + ": not a valid preference store (" + attempt.reason +
+                     "); could not move it aside (" + moveError + ")";
+            return nullptr;
+        }
+        report = file.string() + ": not a valid preference store (" + attempt.reason + "); moved aside to " +
+                 aside.string() + ", starting from defaults";
+        attempt = attemptOpen(file);
+        if (attempt.outcome != Outcome::Ready) {
+            report += "; a new store cannot be made either (" + attempt.reason + ")";
+            return nullptr;
+        }
+    }
+    if (attempt.outcome != Outcome::Ready) {
+        report = file.string() + ": cannot open the preference store (" + attempt.reason + ")";
+        return nullptr;
+    }
+    return std::unique_ptr<SqlitePreferenceStore>(
+        new SqlitePreferenceStore(file, attempt.db, attempt.insert, attempt.loaded));
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db, sqlite3_stmt* insert,
+                                             const std::vector<PrefEntry>& loaded)
+    : file_(std::move(file)), db_(db), insert_(insert) {
+    for (const PrefEntry& entry : loaded)
+        cache_.put(entry);
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    sqlite3_finalize(insert_);
+    sqlite3_close_v2(db_);
+}
+
+int32_t SqlitePreferenceStore::readInt(const std::string& key) const {
+    return cache_.readInt(key);
+}
+
+float SqlitePreferenceStore::readFloat(const std::string& key) const {
+    return cache_.readFloat(key);
+}
+
+std::string SqlitePreferenceStore::readString(const std::string& key) const {
+    return cache_.readString(key);
+}
+
+void SqlitePreferenceStore::writeInt(const std::string& key, int32_t value) {
+    PrefEntry entry;
+    entry.key = key;
+    entry.type = PrefType::Int;
+    entry.intValue = value;
+    save(entry);
+}
+
+void SqlitePreferenceStore::writeFloat(const std::string& key, float value) {
+    PrefEntry entry;
+    entry.key = key;
+    entry.type = PrefType::Float;
+    entry.floatValue = value;
+    save(entry);
+}
+
+void SqlitePreferenceStore::writeString(const std::string& key, const std::string& value) {
+    PrefEntry entry;
+    entry.key = key;
+    entry.type = PrefType::String;
+    entry.stringValue = value;
+    save(entry);
+}
+
+std::vector<PrefEntry> SqlitePreferenceStore::entries() const {
+    return cache_.entries();
+}
+
+void SqlitePreferenceStore::save(const PrefEntry& entry) {
+    // A write the disk refuses still counts for this run; it is only lost at exit.
+    persist(entry);
+    cache_.put(entry);
+    notifyWrite(entry);
+}
+
+bool SqlitePreferenceStore::persist(const PrefEntry& entry) {
+    sqlite3_bind_text(insert_, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert_, 2, typeOnDisk(entry.type));
+    switch (entry.type) {
+    case PrefType::Int:
+        sqlite3_bind_int64(insert_, 3, entry.intValue);
+        break;
+    case PrefType::Float:
+        sqlite3_bind_double(insert_, 3, static_cast<double>(entry.floatValue));
+        break;
+    case PrefType::String:
+        sqlite3_bind_text(insert_, 3, entry.stringValue.data(), static_cast<int>(entry.stringValue.size()),
+                          SQLITE_STATIC);
+        break;
+    }
+    int rc = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    sqlite3_clear_bindings(insert_);
+    if (rc == SQLITE_DONE) return true;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    reportFailure(rc, entry.key);
+    return false;
+}
+
+void SqlitePreferenceStore::reportFailure(int resultCode, const std::string& key) {
+    if (!reportedFailures_.insert(resultCode).second) return;
+    std::cerr << file_.string() << ": could not save preference '" << oneLine(key) << "' ("
+              << sqlite3_errstr(resultCode)
+              << "); the value is kept for this run only (later failures of this kind are not logged)\n";
+}
+
+} // namespace woolly

@@ -1,0 +1,538 @@
+#include "platform/PreferenceStore.h"
+
+#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "tests/unit/PreferenceStoreTestSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace woolly {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One of each kind of value the game keeps, with the awkward ones the disk format must carry.
+const std::vector<PrefEntry>& valueCases() {
+    static const std::vector<PrefEntry> cases = {
+        intEntry("coins", 1250),
+        intEntry("lives", -3),
+        intEntry("int.min", std::numeric_limits<int32_t>::min()),
+        intEntry("int.max", std::numeric_limits<int32_t>::max()),
+        intEntry("zero", 0),
+        floatEntry("music.volume", 0.45f),
+        floatEntry("sfx.volume", 0.75f),
+        floatEntry("third", 1.0f / 3.0f),
+        floatEntry("below.zero", -12.5f),
+        floatEntry("minus.zero", -0.0f),
+        floatEntry("tiny", std::numeric_limits<float>::denorm_min()),
+        floatEntry("largest", std::numeric_limits<float>::max()),
+        floatEntry("infinite", -std::numeric_limits<float>::infinity()),
+        stringEntry("player.name", "Lamb Chop"),
+        stringEntry("empty", ""),
+        stringEntry("unicode", "Gr\xc3\xb6\xc3\x9f"
+                               "e \xe7\xbe\x8a \xf0\x9f\x90\x91"),
+        stringEntry("quoted", "it's \"fine\"'); DROP TABLE prefs; --"),
+        stringEntry("long", std::string(100000, 'w')),
+        intEntry("key with spaces", 7),
+        stringEntry("key 'single' \"double\"", "q"),
+        intEntry("Level", 1),
+        intEntry("level", 2),
+        intEntry("LEVEL", 3),
+        intEntry("\xd1\x88\xd0\xb5\xd1\x80\xd1\x81\xd1\x82\xd1\x8c", 4),
+    };
+    return cases;
+}
+
+std::vector<PrefEntry> sortedByKey(std::vector<PrefEntry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+    return entries;
+}
+
+// Checks the read of the entry's own type gives its value and the other two give defaults.
+void expectReads(const PreferenceStore& store, const PrefEntry& entry) {
+    SCOPED_TRACE("key '" + entry.key + "'");
+    EXPECT_EQ(store.readInt(entry.key), entry.type == PrefType::Int ? entry.intValue : 0);
+    EXPECT_TRUE(
+        sameBits(store.readFloat(entry.key), entry.type == PrefType::Float ? entry.floatValue : 0.0f));
+    EXPECT_EQ(store.readString(entry.key), entry.type == PrefType::String ? entry.stringValue : "");
+}
+
+void expectEntries(const std::vector<PrefEntry>& actual, const std::vector<PrefEntry>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_TRUE(sameEntry(actual[i], expected[i])) << "at " << i;
+}
+
+std::unique_ptr<SqlitePreferenceStore> openClean(const fs::path& dir) {
+    std::string problem = "not cleared";
+    auto store = SqlitePreferenceStore::open(dir, &problem);
+    EXPECT_NE(store, nullptr) << problem;
+    EXPECT_EQ(problem, "");
+    return store;
+}
+
+// ---- The same behaviour from both stores ----
+
+struct MemoryStoreMaker {
+    std::unique_ptr<PreferenceStore> make() { return std::make_unique<MemoryPreferenceStore>(); }
+};
+
+struct SqliteStoreMaker {
+    TempDir dir;
+    std::unique_ptr<PreferenceStore> make() { return openClean(dir.path()); }
+};
+
+struct StoreNames {
+    template <typename T> static std::string GetName(int) {
+        return std::is_same_v<T, MemoryStoreMaker> ? "Memory" : "Sqlite";
+    }
+};
+
+template <typename Maker> class PreferenceStoreBehaviour : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        store_ = maker.make();
+        ASSERT_NE(store_, nullptr);
+    }
+
+    Maker maker;
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+using StoreMakers = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
+TYPED_TEST_SUITE(PreferenceStoreBehaviour, StoreMakers, StoreNames);
+
+TYPED_TEST(PreferenceStoreBehaviour, KeysNeverWrittenReadDefaults) {
+    PreferenceStore& store = *this->store_;
+    for (const PrefEntry& missing : {intEntry("coins", 0), intEntry("", 0)})
+        expectReads(store, missing);
+    EXPECT_TRUE(store.entries().empty());
+
+    // Near misses of a written key are still missing keys.
+    store.writeInt("coins", 5);
+    store.writeString("name", "Dolly");
+    for (const char* key : {"coin", "coins ", " coins", "Coins", "COINS", "coins\n", "nam", "names", ""}) {
+        expectReads(store, intEntry(key, 0));
+    }
+}
+
+TYPED_TEST(PreferenceStoreBehaviour, WrittenValuesReadBackAndOtherTypesReadDefaults) {
+    PreferenceStore& store = *this->store_;
+    for (const PrefEntry& entry : valueCases())
+        writeEntry(store, entry);
+    for (const PrefEntry& entry : valueCases())
+        expectReads(store, entry);
+    expectEntries(store.entries(), sortedByKey(valueCases()));
+}
+
+TYPED_TEST(PreferenceStoreBehaviour, RewritingAKeyReplacesItsValueAndType) {
+    PreferenceStore& store = *this->store_;
+    store.writeInt("stars", 1);
+    store.writeInt("stars", 3);
+    expectReads(store, intEntry("stars", 3));
+
+    store.writeString("stars", "three");
+    expectReads(store, stringEntry("stars", "three"));
+    store.writeFloat("stars", 0.5f);
+    expectReads(store, floatEntry("stars", 0.5f));
+    expectEntries(store.entries(), {floatEntry("stars", 0.5f)});
+}
+
+TYPED_TEST(PreferenceStoreBehaviour, EntriesAreSortedByKeyBytes) {
+    PreferenceStore& store = *this->store_;
+    for (const char* key : {"b", "\xc3\xa4", "a", "~", "a.b", "B", "ab", "a b", "_", "Z9", "a"})
+        store.writeInt(key, 1);
+    std::vector<std::string> keys;
+    for (const PrefEntry& entry : store.entries())
+        keys.push_back(entry.key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"B", "Z9", "_", "a", "a b", "a.b", "ab", "b", "~", "\xc3\xa4"}));
+}
+
+TYPED_TEST(PreferenceStoreBehaviour, ObserverSeesEachWriteOnceAfterItIsReadable) {
+    PreferenceStore& store = *this->store_;
+    std::vector<PrefEntry> seen;
+    store.setWriteObserver([&](const PrefEntry& entry) {
+        seen.push_back(entry);
+        expectReads(store, entry);
+    });
+
+    const std::vector<PrefEntry>& cases = valueCases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        writeEntry(store, cases[i]);
+        ASSERT_EQ(seen.size(), i + 1) << "after writing '" << cases[i].key << "'";
+        EXPECT_TRUE(sameEntry(seen.back(), cases[i]));
+    }
+    writeEntry(store, cases[0]);
+    EXPECT_EQ(seen.size(), cases.size() + 1) << "writing an unchanged value is still a write";
+
+    for (const PrefEntry& entry : cases)
+        expectReads(store, entry);
+    (void)store.entries();
+    EXPECT_EQ(seen.size(), cases.size() + 1) << "reads must not notify";
+
+    store.setWriteObserver({});
+    store.writeInt("after.removal", 1);
+    EXPECT_EQ(seen.size(), cases.size() + 1);
+}
+
+// ---- SQLite store: what is on disk ----
+
+TEST(SqlitePreferenceStoreTest, ValuesSurviveReopening) {
+    TempDir dir;
+    {
+        auto store = openClean(dir.path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->file(), dir.path() / "prefs.db");
+        for (const PrefEntry& entry : valueCases())
+            writeEntry(*store, entry);
+        store->writeInt("coins", 99); // the later value wins
+        store->writeFloat("not.a.number", std::numeric_limits<float>::quiet_NaN());
+    }
+    std::vector<PrefEntry> expected = valueCases();
+    expected[0].intValue = 99;
+
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    for (const PrefEntry& entry : expected)
+        expectReads(*store, entry);
+    EXPECT_TRUE(std::isnan(store->readFloat("not.a.number")));
+    std::vector<PrefEntry> all = store->entries();
+    ASSERT_EQ(all.size(), expected.size() + 1);
+    all.erase(
+        std::find_if(all.begin(), all.end(), [](const PrefEntry& e) { return e.key == "not.a.number"; }));
+    expectEntries(all, sortedByKey(expected));
+}
+
+TEST(SqlitePreferenceStoreTest, CreatesMissingFolders) {
+    TempDir dir;
+    fs::path nested = dir.path() / "save" / "profile one";
+    {
+        auto store = openClean(nested);
+        ASSERT_NE(store, nullptr);
+        store->writeInt("level", 4);
+    }
+    EXPECT_TRUE(fs::exists(nested / "prefs.db"));
+    auto store = openClean(nested);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->readInt("level"), 4);
+}
+
+TEST(SqlitePreferenceStoreTest, FolderThatCannotBeMadeGivesNoStoreAndSaysWhy) {
+    TempDir dir;
+    writeBytes(dir.path() / "blocker", "a file where the folder should go");
+    fs::path dataDir = dir.path() / "blocker" / "prefs";
+    std::string problem;
+    EXPECT_EQ(SqlitePreferenceStore::open(dataDir, &problem), nullptr);
+    EXPECT_NE(problem.find(dataDir.string()), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    EXPECT_EQ(readBytes(dir.path() / "blocker"), "a file where the folder should go");
+
+    // The problem text is optional.
+    EXPECT_EQ(SqlitePreferenceStore::open(dataDir, nullptr), nullptr);
+}
+
+TEST(SqlitePreferenceStoreTest, FileThatCannotBeOpenedIsLeftAlone) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "prefs.db" / "inside");
+    std::string problem;
+    EXPECT_EQ(SqlitePreferenceStore::open(dir.path(), &problem), nullptr);
+    EXPECT_NE(problem.find((dir.path() / "prefs.db").string()), std::string::npos) << problem;
+    EXPECT_TRUE(fs::exists(dir.path() / "prefs.db" / "inside")) << "a folder in the way is not damage";
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.damaged-1"));
+}
+
+// ---- SQLite store: damaged files ----
+
+void runSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void writeRealStore(const fs::path& dir, int count) {
+    auto store = openClean(dir);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < count; ++i)
+        store->writeString("entry." + std::to_string(i), std::string(100, 'a'));
+}
+
+struct DamageCase {
+    const char* name;
+    const char* expectedReason; // part of the problem line
+    std::function<void(const fs::path& dir)> damage;
+};
+
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+const std::vector<DamageCase>& damageCases() {
+    static const std::vector<DamageCase> cases = {
+        {"garbage bytes", "file is not a database",
+         [](const fs::path& dir) {
+             std::string bytes;
+             for (int i = 0; i < 3000; ++i)
+                 bytes += static_cast<char>((i * 37) % 256);
+             writeBytes(dir / "prefs.db", bytes);
+         }},
+        {"text file", "file is not a database",
+         [](const fs::path& dir) {
+             writeBytes(dir / "prefs.db", "coins=1250\nlives=3\nthis is no database at all\n");
+         }},
+        {"database of other tables", "unexpected table 'users'",
+         [](const fs::path& dir) {
+             runSql(dir / "prefs.db", "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+                                      "INSERT INTO users (name) VALUES ('someone');");
+         }},
+        {"prefs table of other columns", "unexpected columns",
+         [](const fs::path& dir) {
+             runSql(dir / "prefs.db", "CREATE TABLE prefs (name TEXT, score REAL);"
+                                      "INSERT INTO prefs VALUES ('coins', 3.5);");
+         }},
+        {"our table beside another", "unexpected table 'extra'",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 3);
+             runSql(dir / "prefs.db", "CREATE TABLE extra (x);");
+         }},
+        {"database of another program", "another program",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 3);
+             runSql(dir / "prefs.db", "PRAGMA application_id = 42;");
+         }},
+        {"unknown type number", "entry 'coins' has an unknown type",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 3);
+             runSql(dir / "prefs.db", "INSERT INTO prefs VALUES ('coins', 7, 1);");
+         }},
+        {"integer out of range", "entry 'coins' does not hold a 32-bit integer",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 1);
+             runSql(dir / "prefs.db", "INSERT INTO prefs VALUES ('coins', 0, 4294967296);");
+         }},
+        {"text where a number belongs", "entry 'volume' does not hold a number",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 1);
+             runSql(dir / "prefs.db", "INSERT INTO prefs VALUES ('volume', 1, 'loud');");
+         }},
+        {"foreign table still in the log", "unexpected table 'extra'",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 3);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+             EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE extra (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(db);
+             ASSERT_TRUE(fs::exists(dir / "prefs.db-wal"));
+         }},
+        {"overwritten table page", "",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 300);
+             std::string bytes = readBytes(dir / "prefs.db");
+             ASSERT_GT(bytes.size(), 3u * 4096u);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\xa5');
+             writeBytes(dir / "prefs.db", bytes);
+         }},
+        {"truncated file", "",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 300);
+             std::string bytes = readBytes(dir / "prefs.db");
+             ASSERT_GT(bytes.size(), 6u * 4096u);
+             writeBytes(dir / "prefs.db", bytes.substr(0, bytes.size() / 2 + 100));
+         }},
+    };
+    return cases;
+}
+
+class SqliteDamagedFileTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(SqliteDamagedFileTest, IsMovedAsideAndANewStoreStarts) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    const fs::path aside = dir.path() / "prefs.db.damaged-1";
+    GetParam().damage(dir.path());
+    const std::string original = readBytes(file);
+    ASSERT_FALSE(original.empty());
+    const bool hadLog = fs::exists(dir.path() / "prefs.db-wal");
+    const std::string originalLog = hadLog ? readBytes(dir.path() / "prefs.db-wal") : "";
+
+    std::string problem;
+    {
+        auto store = SqlitePreferenceStore::open(dir.path(), &problem);
+        ASSERT_NE(store, nullptr) << problem;
+        const std::string opening = file.string() + ": not a valid preference store (";
+        const std::string ending = "); moved aside to " + aside.string() + ", starting from defaults";
+        EXPECT_EQ(problem.rfind(opening, 0), 0u) << problem;
+        EXPECT_TRUE(problem.size() > opening.size() + ending.size() &&
+                    problem.compare(problem.size() - ending.size(), ending.size(), ending) == 0)
+            << problem;
+        EXPECT_NE(problem.find(GetParam().expectedReason), std::string::npos) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+        EXPECT_TRUE(store->entries().empty());
+        store->writeInt("coins", 10);
+        EXPECT_EQ(store->readInt("coins"), 10);
+    }
+    EXPECT_EQ(readBytes(aside), original) << "the damaged file must be kept as it was";
+    if (hadLog) {
+        EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-1-wal"), originalLog);
+    }
+
+    // Reported once: the new store is sound and keeps what was written.
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    expectEntries(store->entries(), {intEntry("coins", 10)});
+    EXPECT_EQ(readBytes(aside), original);
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.damaged-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, SqliteDamagedFileTest, ::testing::ValuesIn(damageCases()),
+                         [](const ::testing::TestParamInfo<DamageCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c)
+                                 name += std::isalnum(*c) ? *c : '_';
+                             return name;
+                         });
+
+TEST(SqlitePreferenceStoreTest, EachDamagedFileGetsItsOwnName) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    writeBytes(dir.path() / "prefs.db.damaged-2", "left by someone else");
+
+    std::vector<std::string> problems;
+    for (const char* garbage : {"first broken file", "second broken file", "third broken file"}) {
+        writeBytes(file, garbage);
+        std::string problem;
+        auto store = SqlitePreferenceStore::open(dir.path(), &problem);
+        ASSERT_NE(store, nullptr) << problem;
+        problems.push_back(problem);
+    }
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-1"), "first broken file");
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-2"), "left by someone else");
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-3"), "second broken file");
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-4"), "third broken file");
+    EXPECT_NE(problems[1].find("moved aside to " + (dir.path() / "prefs.db.damaged-3").string()),
+              std::string::npos)
+        << problems[1];
+}
+
+TEST(SqlitePreferenceStoreTest, LogFilesGoAsideWithTheDamagedFile) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    writeBytes(file, "broken store");
+    writeBytes(dir.path() / "prefs.db-wal", "its log");
+    writeBytes(dir.path() / "prefs.db.damaged-1-wal", "stray log");
+
+    std::string problem;
+    {
+        auto store = SqlitePreferenceStore::open(dir.path(), &problem);
+        ASSERT_NE(store, nullptr) << problem;
+        store->writeInt("coins", 1);
+    }
+    EXPECT_NE(problem.find("prefs.db.damaged-2"), std::string::npos) << problem;
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-2"), "broken store");
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-2-wal"), "its log");
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-1-wal"), "stray log");
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->readInt("coins"), 1);
+}
+
+// ---- SQLite store: a disk that refuses writes ----
+
+constexpr int kBigWrites = 200;
+
+std::string bigValue(int i) {
+    return std::string(3000, 'x') + std::to_string(i);
+}
+
+// Runs in a child process: the file size limit stands in for a full disk.
+int refusedWritesChild(const fs::path& dir) {
+    std::string problem;
+    auto store = SqlitePreferenceStore::open(dir, &problem);
+    if (!store || !problem.empty()) return 10;
+    store->writeInt("before", 1);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit normal{};
+    getrlimit(RLIMIT_FSIZE, &normal);
+    rlimit small = normal;
+    small.rlim_cur = 96 * 1024;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 11;
+
+    int notified = 0;
+    store->setWriteObserver([&](const PrefEntry&) { ++notified; });
+    for (int i = 0; i < kBigWrites; ++i)
+        store->writeString("big." + std::to_string(i), bigValue(i));
+    for (int i = 0; i < kBigWrites; ++i) {
+        if (store->readString("big." + std::to_string(i)) != bigValue(i)) return 12;
+    }
+    if (notified != kBigWrites) return 13;
+
+    if (setrlimit(RLIMIT_FSIZE, &normal) != 0) return 14;
+    store->writeInt("after", 2);
+    if (store->readInt("after") != 2 || store->readInt("before") != 1) return 15;
+    store.reset();
+    return 0;
+}
+
+TEST(SqlitePreferenceStoreTest, RefusedWritesAreLoggedOnceAndTheRunGoesOn) {
+    TempDir dir;
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(errors[1], STDERR_FILENO);
+        close(errors[0]);
+        close(errors[1]);
+        _exit(refusedWritesChild(dir.path()));
+    }
+    close(errors[1]);
+    std::string log;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(errors[0], buffer, sizeof buffer)) > 0)
+        log.append(buffer, static_cast<size_t>(got));
+    close(errors[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child died with signal " << WTERMSIG(status) << "\n" << log;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << log;
+
+    size_t lines = 0;
+    for (size_t at = log.find("could not save preference"); at != std::string::npos;
+         at = log.find("could not save preference", at + 1)) {
+        ++lines;
+    }
+    EXPECT_GE(lines, 1u) << log;
+    EXPECT_LE(lines, 3u) << "one line per kind of failure, not per write:\n" << log;
+    EXPECT_NE(log.find((dir.path() / "prefs.db").string()), std::string::npos) << log;
+
+    // What reached the disk is intact, what did not is simply missing.
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->readInt("before"), 1);
+    EXPECT_EQ(store->readInt("after"), 2);
+    EXPECT_EQ(store->readString("big.0"), bigValue(0));
+    EXPECT_EQ(store->readString("big." + std::to_string(kBigWrites - 1)), "");
+}
+
+} // namespace
+} // namespace woolly
