@@ -1,0 +1,144 @@
+// Woolly Road: the game's entry point. Plays in a window, or headless from a script.
+#include "app/GameRegistry.h"
+#include "platform/PreferenceStore.h"
+#include "platform/core/Engine.h"
+#include "platform/data/SceneLibrary.h"
+#include "platform/headless/CommandLine.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "platform/headless/RunnerScript.h"
+#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace woolly;
+
+namespace {
+
+fs::path assetFolder(const CommandLine& cl, const char* argv0) {
+    if (!cl.assetDir.empty()) return cl.assetDir;
+    if (const char* env = std::getenv("WOOLLY_ASSETS"); env && *env) return env;
+    // Next to the installed binary, else the source tree it was built from.
+    std::error_code ec;
+    const fs::path exe = fs::canonical(fs::path(argv0), ec);
+    if (!ec && fs::exists(exe.parent_path() / "assets" / "build.json")) return exe.parent_path() / "assets";
+    return WOOLLY_ASSET_DIR;
+}
+
+fs::path dataFolder(const CommandLine& cl) {
+    if (!cl.dataDir.empty()) return cl.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "woolly-road";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local/share/woolly-road";
+    return fs::current_path() / ".woolly-road";
+}
+
+const char* prefTypeName(PrefType t) {
+    return t == PrefType::Int ? "int" : (t == PrefType::Float ? "float" : "string");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = parseCommandLine(argc, argv, &error);
+    if (!parsed) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), commandLineUsage());
+        return 2;
+    }
+    const CommandLine cl = *parsed;
+    if (cl.help) {
+        std::fputs(commandLineUsage(), stdout);
+        return 0;
+    }
+    if (!cl.headless && !cl.checkData) {
+        std::fprintf(stderr, "woolly: this build plays headless only (--headless or --script)\n");
+        return 2;
+    }
+
+    EngineSettings settings;
+    settings.fps = cl.fps;
+    settings.fixedStep = static_cast<float>(cl.fixedStep);
+    settings.seed = cl.seed;
+    settings.headless = true;
+    Engine engine(settings);
+    registerGameClasses(engine.registry());
+
+    SceneLibrary library(assetFolder(cl, argv[0]));
+    if (!library.open(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    engine.setScenes(&library);
+
+    if (cl.checkData) {
+        // Scenes of the build order that have no file yet are listed but do not fail the check.
+        for (const auto& name : library.missingBuildScenes())
+            std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
+        const auto problems = library.checkAll(engine);
+        for (const auto& p : problems)
+            std::printf("%s\n", p.c_str());
+        if (problems.empty())
+            std::printf("data ok: %zu scenes, %zu prefabs\n", library.sceneNames().size(),
+                        library.prefabNames().size());
+        return problems.empty() ? 0 : 1;
+    }
+
+    // The script is read before anything runs, so a broken one changes nothing.
+    ParsedScript script;
+    if (!cl.scriptFile.empty()) {
+        std::ifstream in(cl.scriptFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot be read\n", cl.scriptFile.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        script = parseRunnerScript(ss.str(), cl.scriptFile);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "%s\n", script.error.c_str());
+            return 2;
+        }
+    }
+    if (!cl.sceneGiven || library.hasScene(cl.scene)) {
+        // fine: a missing default scene is reported when it is loaded
+    } else {
+        std::fprintf(stderr, "woolly: no scene named \"%s\"\n", cl.scene.c_str());
+        return 2;
+    }
+
+    engine.trace().setEnabled(true);
+    engine.trace().setTraceCalls(cl.traceCalls);
+    if (!cl.traceFile.empty() && !engine.trace().openFile(cl.traceFile)) {
+        std::fprintf(stderr, "%s: cannot be written\n", cl.traceFile.c_str());
+        return 2;
+    }
+
+    std::string storeProblem;
+    std::unique_ptr<PreferenceStore> store = SqlitePreferenceStore::open(dataFolder(cl), &storeProblem);
+    if (!store) store = std::make_unique<MemoryPreferenceStore>();
+    if (!storeProblem.empty()) {
+        std::fprintf(stderr, "%s\n", storeProblem.c_str());
+        engine.warn(storeProblem);
+    }
+    store->setWriteObserver([&engine](const PrefEntry& e) {
+        TraceValue value = e.type == PrefType::Int     ? TraceValue(std::int64_t(e.intValue))
+                           : e.type == PrefType::Float ? TraceValue(e.floatValue)
+                                                       : TraceValue(e.stringValue);
+        engine.trace().write("pref",
+                             {{"key", e.key}, {"type", std::string(prefTypeName(e.type))}, {"value", value}});
+    });
+    engine.setPrefs(store.get());
+
+    HeadlessRunner runner(engine, cl.maxTime);
+    const int code =
+        cl.scriptFile.empty() ? runner.runFree(cl.scene) : runner.run(script, cl.scriptFile, cl.scene);
+    engine.setPrefs(nullptr);
+    return code;
+}

@@ -1,0 +1,225 @@
+#include "platform/data/SceneLibrary.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/data/SceneBuilder.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace woolly {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+SceneLibrary::SceneLibrary(fs::path assetRoot) : root_(std::move(assetRoot)) {}
+SceneLibrary::~SceneLibrary() = default;
+
+std::string SceneLibrary::displayPath(const fs::path& file) const {
+    std::error_code ec;
+    auto rel = fs::relative(file, root_.parent_path(), ec);
+    return (ec || rel.empty()) ? file.string() : rel.generic_string();
+}
+
+fs::path SceneLibrary::scenePath(const std::string& name) const {
+    auto it = scenes_.find(name);
+    return it != scenes_.end() ? it->second : root_ / "scenes" / (name + ".json");
+}
+
+fs::path SceneLibrary::prefabPath(std::string_view name) const {
+    auto it = prefabs_.find(name);
+    return it != prefabs_.end() ? it->second : root_ / "prefabs" / (std::string(name) + ".json");
+}
+
+bool SceneLibrary::open(std::string* error) {
+    scenes_.clear();
+    prefabs_.clear();
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(root_ / "scenes", ec))
+        if (e.path().extension() == ".json") scenes_[e.path().stem().string()] = e.path();
+    const fs::path prefabRoot = root_ / "prefabs";
+    for (auto it = fs::recursive_directory_iterator(prefabRoot, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        auto rel = fs::relative(it->path(), prefabRoot).generic_string();
+        prefabs_[rel.substr(0, rel.size() - 5)] = it->path();
+    }
+    order_.clear();
+    persistent_.clear();
+    const fs::path buildFile = root_ / "build.json";
+    std::string err;
+    const json* build = document(buildFile, &err);
+    if (!build) {
+        if (error) *error = err;
+        return false;
+    }
+    const std::string file = displayPath(buildFile);
+    auto readList = [&](const char* key, std::vector<std::string>& out) {
+        if (!build->contains(key)) return true;
+        const json& list = (*build)[key];
+        if (!list.is_array()) {
+            if (error) *error = file + ": /" + key + ": expected a list of names";
+            return false;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].is_string()) {
+                if (error) *error = file + ": /" + key + "/" + std::to_string(i) + ": expected a name";
+                return false;
+            }
+            out.push_back(list[i].get<std::string>());
+        }
+        return true;
+    };
+    return readList("order", order_) && readList("persistent", persistent_);
+}
+
+const json* SceneLibrary::document(const fs::path& file, std::string* error) {
+    const std::string key = file.lexically_normal().string();
+    auto it = documents_.find(key);
+    if (it != documents_.end()) return it->second.get();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = displayPath(file) + ": cannot be read";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    try {
+        auto doc = std::make_unique<json>(json::parse(text));
+        const json* raw = doc.get();
+        documents_[key] = std::move(doc);
+        return raw;
+    } catch (const json::parse_error& e) {
+        std::size_t line = 1, col = 1;
+        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n')
+                ++line, col = 1;
+            else
+                ++col;
+        }
+        std::string what = e.what();
+        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+        if (error)
+            *error = displayPath(file) + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
+        return nullptr;
+    }
+}
+
+bool SceneLibrary::hasScene(const std::string& name) const {
+    return scenes_.count(name) > 0;
+}
+bool SceneLibrary::hasPrefab(std::string_view name) const {
+    return prefabs_.find(name) != prefabs_.end();
+}
+
+int SceneLibrary::buildIndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        if (order_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<std::string> SceneLibrary::sceneAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(order_.size())) return std::nullopt;
+    if (!hasScene(order_[static_cast<std::size_t>(index)])) return std::nullopt;
+    return order_[static_cast<std::size_t>(index)];
+}
+
+std::vector<std::string> SceneLibrary::sceneNames() const {
+    std::vector<std::string> out;
+    for (auto& [name, path] : scenes_)
+        out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> SceneLibrary::missingBuildScenes() const {
+    std::vector<std::string> out;
+    for (auto& name : order_)
+        if (!hasScene(name)) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> SceneLibrary::prefabNames() const {
+    std::vector<std::string> out;
+    for (auto& [name, path] : prefabs_)
+        out.push_back(name);
+    return out;
+}
+
+std::optional<std::vector<std::shared_ptr<GameObject>>>
+SceneLibrary::buildScene(Engine& engine, const std::string& name, std::string* error) {
+    const fs::path path = scenePath(name);
+    const json* doc = document(path, error);
+    if (!doc) return std::nullopt;
+    std::vector<std::string> problems;
+    std::vector<std::shared_ptr<GameObject>> roots;
+    SceneBuilder builder(engine, *this, problems);
+    builder.buildScene(*doc, displayPath(path), roots);
+    builder.resolveReferences();
+    for (auto& p : problems)
+        engine.reportDataError(p);
+    return roots;
+}
+
+std::shared_ptr<GameObject> SceneLibrary::buildPrefab(Engine& engine, std::string_view name,
+                                                      std::string* error) {
+    if (!hasPrefab(name)) return nullptr; // the caller reports a lookup that found nothing
+    std::vector<std::string> problems;
+    SceneBuilder builder(engine, *this, problems);
+    auto root = builder.buildPrefab(std::string(name), displayPath(prefabPath(name)), "");
+    builder.resolveReferences();
+    if (!root) {
+        if (error)
+            *error =
+                problems.empty() ? displayPath(prefabPath(name)) + ": cannot be built" : problems.front();
+        for (std::size_t i = 1; i < problems.size(); ++i)
+            engine.reportDataError(problems[i]);
+        return nullptr;
+    }
+    for (auto& p : problems)
+        engine.reportDataError(p);
+    return root;
+}
+
+std::vector<std::string> SceneLibrary::checkFile(Engine& engine, const fs::path& file) {
+    std::vector<std::string> problems;
+    std::string error;
+    const json* doc = document(file, &error);
+    if (!doc) return {error};
+    SceneBuilder builder(engine, *this, problems);
+    std::vector<std::shared_ptr<GameObject>> roots;
+    if (doc->is_object() && doc->contains("objects")) {
+        builder.buildScene(*doc, displayPath(file), roots);
+    } else if (doc->is_object() && doc->contains("object")) {
+        auto rel = fs::relative(file, root_ / "prefabs").generic_string();
+        if (rel.size() > 5 && rel.rfind("..", 0) != 0 && hasPrefab(rel.substr(0, rel.size() - 5))) {
+            if (auto root = builder.buildPrefab(rel.substr(0, rel.size() - 5), displayPath(file), ""))
+                roots.push_back(root);
+        } else {
+            problems.push_back(displayPath(file) + ": /: not a prefab of this game's asset folder");
+        }
+    } else {
+        problems.push_back(displayPath(file) +
+                           ": /: neither a scene {\"objects\": [...]} nor a prefab {\"object\": {...}}");
+    }
+    builder.resolveReferences();
+    return problems;
+}
+
+std::vector<std::string> SceneLibrary::checkAll(Engine& engine) {
+    std::vector<std::string> problems;
+    for (auto& name : persistent_)
+        if (!hasPrefab(name))
+            problems.push_back(displayPath(root_ / "build.json") + ": /persistent: no prefab \"" + name +
+                               "\"");
+    for (auto& [name, path] : scenes_)
+        for (auto& p : checkFile(engine, path))
+            problems.push_back(p);
+    for (auto& [name, path] : prefabs_)
+        for (auto& p : checkFile(engine, path))
+            problems.push_back(p);
+    return problems;
+}
+
+} // namespace woolly

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/core/FieldValue.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace woolly {
+
+class Engine;
+class GameObject;
+
+// The game's data folder: scenes (assets/scenes/NAME.json), resources and prefabs
+// (assets/prefabs/PATH.json, named by PATH such as "Level1/AxeParti") and the build order
+// (assets/build.json). Parsed files are kept, so a scene or prefab is read from disk once.
+class SceneLibrary {
+  public:
+    explicit SceneLibrary(std::filesystem::path assetRoot);
+    ~SceneLibrary();
+
+    // Reads build.json and lists the scene and prefab files. Returns false with one line.
+    bool open(std::string* error);
+    const std::filesystem::path& root() const { return root_; }
+
+    bool hasScene(const std::string& name) const;
+    bool hasPrefab(std::string_view name) const;
+    // Build index of a scene: its place in the build order, -1 outside it.
+    int buildIndexOf(const std::string& name) const;
+    std::optional<std::string> sceneAt(int index) const;
+    std::vector<std::string> sceneNames() const;
+    std::vector<std::string> prefabNames() const;
+    std::vector<std::string> missingBuildScenes() const;
+    // Prefabs made at start-up and kept across scene loads, in order.
+    const std::vector<std::string>& persistentPrefabs() const { return persistent_; }
+
+    // A scene's root objects, built but not yet in the engine (their steps have not run).
+    // nullopt with one error line when the file cannot be read at all; smaller problems are
+    // reported through the engine and the rest of the scene is built.
+    std::optional<std::vector<std::shared_ptr<GameObject>>>
+    buildScene(Engine& engine, const std::string& name, std::string* error);
+    std::shared_ptr<GameObject> buildPrefab(Engine& engine, std::string_view name, std::string* error);
+
+    // Loads every scene and prefab and returns each problem as one line "FILE: LOCATION: what".
+    std::vector<std::string> checkAll(Engine& engine);
+    // Checks one file given by path (a scene when it has "objects", else a prefab).
+    std::vector<std::string> checkFile(Engine& engine, const std::filesystem::path& file);
+
+    // Whether a clip or sprite name exists; set by the media layer. Unset: every name does.
+    void setAssetExists(std::function<bool(FieldKind, const std::string&)> fn) {
+        assetExists_ = std::move(fn);
+    }
+    bool assetExists(FieldKind kind, const std::string& name) const {
+        return !assetExists_ || assetExists_(kind, name);
+    }
+
+    // The parsed file, or nullptr with `error` set (file and line:column of a syntax error).
+    const nlohmann::json* document(const std::filesystem::path& file, std::string* error);
+    std::filesystem::path scenePath(const std::string& name) const;
+    std::filesystem::path prefabPath(std::string_view name) const;
+    std::string displayPath(const std::filesystem::path& file) const;
+
+  private:
+    std::filesystem::path root_;
+    std::vector<std::string> order_;
+    std::vector<std::string> persistent_;
+    std::map<std::string, std::filesystem::path> scenes_;
+    std::map<std::string, std::filesystem::path, std::less<>> prefabs_;
+    std::map<std::string, std::unique_ptr<nlohmann::json>> documents_;
+    std::function<bool(FieldKind, const std::string&)> assetExists_;
+};
+
+} // namespace woolly

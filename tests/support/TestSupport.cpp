@@ -1,0 +1,25 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "tests/support/TestLifecycle.h"
+#include "tests/support/TestRoller.h"
+
+namespace woolly {
+
+void registerTestSupport(ComponentRegistry& registry) {
+    registry.add<TestRoller>("TestRoller")
+        .field("Sides", &TestRoller::Sides)
+        .field("Rolls", &TestRoller::Rolls)
+        .field("Interval", &TestRoller::Interval)
+        .op("Roll", &TestRoller::Roll);
+    registry.add<TestLifecycle>("TestLifecycle")
+        .field("Target", &TestLifecycle::Target)
+        .field("ActivateAfter", &TestLifecycle::ActivateAfter)
+        .field("NextScene", &TestLifecycle::NextScene)
+        .field("LoadAfter", &TestLifecycle::LoadAfter)
+        .field("LogFrames", &TestLifecycle::LogFrames)
+        .op("ActivateTarget", &TestLifecycle::ActivateTarget)
+        .op("LoadNext", &TestLifecycle::LoadNext);
+}
+
+} // namespace woolly
