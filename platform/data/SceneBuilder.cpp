@@ -448,7 +448,14 @@ bool SceneBuilder::convertScalar(FieldKind kind, const std::string& componentTyp
 }
 
 GameObject* SceneBuilder::resolvePath(const std::string& path, const Scope& scope) const {
-    if (!path.empty() && path[0] == '@') return engine_.tryFindByName(path.substr(1));
+    if (!path.empty() && path[0] == '@') {
+        // A live object: its first name is found among active objects, the rest below it.
+        const auto slash = path.find('/');
+        GameObject* root =
+            engine_.tryFindByName(path.substr(1, slash == std::string::npos ? slash : slash - 1));
+        if (!root || slash == std::string::npos) return root;
+        return root->findPath(path.substr(slash + 1));
+    }
     if (scope.prefabRoot)
         return path.empty() || path == "." ? scope.prefabRoot : scope.prefabRoot->findPath(path);
     if (!scope.sceneRoots || path.empty()) return nullptr;

@@ -1,0 +1,30 @@
+# Debian packages the game needs to build, test and play. Sourced by scripts/play and scripts/test.
+WOOLLY_PACKAGES=(
+  build-essential cmake pkg-config clang-format
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
+  nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-comfortaa
+)
+# Only for the window test under a virtual display.
+WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool)
+
+# Installs the packages that are missing (as root), or prints the one line to run and fails.
+woolly_ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing packages. Run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}

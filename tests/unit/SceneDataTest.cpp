@@ -1,0 +1,164 @@
+// Scenes and prefabs from data: build order, survivors across loads, prefab overrides,
+// references, and the one-line errors for broken files.
+#include "platform/data/SceneLibrary.h"
+#include "tests/unit/EngineTestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace woolly;
+using namespace woolly::test;
+
+namespace {
+
+struct Linker : Script {
+    Ref<GameObject> Target;
+    std::int32_t Count = 0;
+    std::vector<Ref<GameObject>> Others;
+    Ref<GameObject> Keeper;
+};
+
+struct SceneFixture : EngineFixture {
+    SceneLibrary library{std::string(WOOLLY_TEST_DIR) + "/fixtures/assets"};
+    SceneFixture() {
+        engine.registry()
+            .add<Linker>("Linker")
+            .field("Target", &Linker::Target)
+            .field("Count", &Linker::Count)
+            .field("Others", &Linker::Others)
+            .field("Keeper", &Linker::Keeper);
+        std::string error;
+        EXPECT_TRUE(library.open(&error)) << error;
+        engine.setScenes(&library);
+    }
+    std::vector<std::string> sceneLines() {
+        std::vector<std::string> out;
+        for (auto& l : engine.trace().lines())
+            if (l.find("\"ev\":\"scene\"") != std::string::npos) out.push_back(l);
+        return out;
+    }
+};
+
+std::string run(const std::string& cmd, int* status) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 512> buf{};
+    while (p && fgets(buf.data(), buf.size(), p))
+        out += buf.data();
+    *status = p ? WEXITSTATUS(pclose(p)) : -1;
+    return out;
+}
+
+} // namespace
+
+TEST(Scenes, BuildOrderGivesIndicesAndScenesOutsideItHaveMinusOne) {
+    SceneFixture fx;
+    EXPECT_EQ(fx.library.buildIndexOf("_Home"), 0);
+    EXPECT_EQ(fx.library.buildIndexOf("Level1"), 1);
+    EXPECT_EQ(fx.library.buildIndexOf("Outside"), -1);
+    EXPECT_EQ(fx.library.sceneAt(1), "Level1");
+    EXPECT_FALSE(fx.library.sceneAt(2).has_value());
+}
+
+TEST(Scenes, PersistentObjectsSurviveLoadsAndSceneObjectsDoNot) {
+    SceneFixture fx;
+    fx.engine.startWith("_Home");
+    fx.frames(1);
+    Ref<GameObject> keeper = fx.engine.findByName("Keeper")->ref();
+    Ref<GameObject> home = fx.engine.findByName("HomeThing")->ref();
+    fx.engine.loadScene("Level1");
+    EXPECT_TRUE(home.alive()); // the switch waits for the end of the frame
+    fx.frames(1);
+    EXPECT_FALSE(home.alive());
+    ASSERT_TRUE(keeper.alive());
+    EXPECT_EQ(fx.engine.activeSceneName(), "Level1");
+    EXPECT_EQ(fx.engine.activeSceneIndex(), 1);
+    fx.engine.loadScene(0);
+    fx.frames(1);
+    EXPECT_TRUE(keeper.alive());
+    EXPECT_EQ(fx.engine.activeSceneName(), "_Home");
+    EXPECT_EQ(fx.sceneLines().size(), 3u);
+}
+
+TEST(Scenes, LoadingASceneThatDoesNotExistWarnsAndKeepsTheCurrentOne) {
+    SceneFixture fx;
+    fx.engine.startWith("_Home");
+    fx.frames(1);
+    fx.engine.loadScene("Level99");
+    fx.engine.loadScene(7);
+    fx.frames(2);
+    EXPECT_EQ(fx.engine.activeSceneName(), "_Home");
+    EXPECT_EQ(fx.warnings().size(), 2u);
+    EXPECT_NE(fx.engine.tryFindByName("HomeThing"), nullptr);
+}
+
+TEST(SceneData, PrefabInstancesTakeOverridesAndReferencesResolveByPath) {
+    SceneFixture fx;
+    fx.engine.startWith("Level1");
+    fx.frames(1);
+    EXPECT_TRUE(fx.warnings().empty()) << fx.warnings().front();
+    GameObject* door = fx.engine.findByName("FrontDoor");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->tag(), "Obstacle");
+    EXPECT_FLOAT_EQ(door->position().x, 12);
+    auto* link = door->get<Linker>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Count, 3); // overridden, not doubled
+    EXPECT_EQ(door->components().size(), 1u);
+    EXPECT_EQ(link->Target.get(), door->findPath("Pieces/Piece2")); // prefab-relative path
+    EXPECT_FALSE(door->findPath("Pieces/Piece1")->activeSelf());
+
+    auto* watcher = fx.engine.findByName("Watcher")->get<Linker>();
+    EXPECT_EQ(watcher->Target.get(), door->findChild("Pieces"));
+    ASSERT_EQ(watcher->Others.size(), 2u);
+    EXPECT_EQ(watcher->Others[1]->name(), "1.2");
+    EXPECT_EQ(watcher->Keeper.get(), fx.engine.tryFindByName("Keeper")->findChild("Bubble"));
+    EXPECT_EQ(fx.engine.findByTag("Level")->childCount(), 2u);
+}
+
+TEST(SceneData, InstantiatedResourcesAreCopiesUnderTheirParent) {
+    SceneFixture fx;
+    fx.engine.startWith("_Home");
+    fx.frames(1);
+    auto* parent = fx.engine.createObject("Holder");
+    auto* a = fx.engine.instantiate("Parts/Door", parent);
+    auto* b = fx.engine.instantiate("Parts/Door", parent);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_EQ(fx.engine.instantiate("Parts/Nothing"), nullptr);
+    EXPECT_EQ(fx.warnings().size(), 1u);
+}
+
+TEST(SceneData, CheckDataReportsEachProblemWithFileAndLocation) {
+    int status = 0;
+    const std::string out = run(std::string(WOOLLY_BINARY) + " --check-data --assets " + WOOLLY_TEST_DIR +
+                                    "/fixtures/broken 2>&1",
+                                &status);
+    EXPECT_EQ(status, 1) << out;
+    const char* expected[] = {
+        "scenes/Bad.json: /objects/0/components/0/type: unknown component or script \"NoSuchScript\"",
+        "scenes/Bad.json: /objects/1/components/0/fields/Cuont: unknown field \"Cuont\" on TestLifecycle",
+        "scenes/Bad.json: /objects/2/components/0/fields/ActivateAfter: expected a number, got a string",
+        "scenes/Bad.json: /objects/3/components/0/fields/Target: reference \"Nowhere/AtAll\" points nowhere",
+        "scenes/Bad.json: /objects/4: duplicate child name \"Twin\" under \"E\"",
+        "scenes/Bad.json: /objects/5/prefab: no prefab named \"Missing\"",
+        "scenes/Syntax.json:3:18: syntax error",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+}
+
+TEST(SceneData, ABrokenSceneAtRunTimeIsOneLineAndTheGameGoesOn) {
+    int status = 0;
+    const std::string script = std::string(WOOLLY_TEST_DIR) + "/fixtures/load_broken.txt";
+    const std::string out =
+        run(std::string(WOOLLY_BINARY) + " --headless --assets " + WOOLLY_TEST_DIR +
+                "/fixtures/broken --data-dir $(mktemp -d) --script " + script + " --trace - 2>&1",
+            &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("scenes/Syntax.json:3:18: syntax error"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"ev\":\"end\""), std::string::npos) << out;
+}

@@ -1,0 +1,136 @@
+// Transforms under re-parenting and the lookups scripts use.
+#include "tests/unit/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace woolly;
+using namespace woolly::test;
+
+namespace {
+void expectNear(Vec3 a, Vec3 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-4) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4) << what;
+}
+} // namespace
+
+TEST(Transform, WorldAndLocalStayConsistentThroughRotatedScaledParents) {
+    EngineFixture fx;
+    auto* parent = fx.engine.createObject("P");
+    parent->setLocalPosition({10, 5, 2});
+    parent->setLocalRotation(90);
+    parent->setLocalScale({2, 2, 1});
+    auto* child = fx.engine.createObject("C", parent);
+    child->setLocalPosition({1, 0, 3});
+    expectNear(child->position(), {10, 7, 5}, "rotated and scaled");
+    child->setPosition({4, 4, 0});
+    expectNear(child->position(), {4, 4, 0}, "world set");
+    expectNear(child->localPosition(), {-0.5f, 3, -2}, "local follows");
+}
+
+TEST(Transform, ReparentingKeepsWorldOrLocalValuesAsAsked) {
+    struct Case {
+        bool keepWorld;
+        Vec3 expectWorld;
+        Vec3 expectLocal;
+    };
+    for (Case c : {Case{true, {3, 1, 0}, {-2, -1, 0}}, Case{false, {8, 3, 0}, {3, 1, 0}}}) {
+        EngineFixture fx;
+        auto* a = fx.engine.createObject("A");
+        auto* b = fx.engine.createObject("B");
+        b->setLocalPosition({5, 2, 0});
+        a->setLocalPosition({3, 1, 0});
+        a->setParent(b, c.keepWorld);
+        expectNear(a->position(), c.expectWorld, c.keepWorld ? "keep world" : "keep local");
+        expectNear(a->localPosition(), c.expectLocal, c.keepWorld ? "keep world" : "keep local");
+        EXPECT_EQ(b->child(0), a);
+    }
+}
+
+TEST(Transform, TranslateLocalMovesAlongTheObjectsOwnAxes) {
+    EngineFixture fx;
+    auto* o = fx.engine.createObject("Sheep");
+    o->setLocalRotation(90);
+    o->translateLocal({0.08f, 0, 0});
+    expectNear(o->localPosition(), {0, 0.08f, 0}, "rotated right axis");
+}
+
+TEST(Lookups, FindActiveObjectsOnlyAndWarnWhenNothingIsFound) {
+    EngineFixture fx;
+    auto* hidden = fx.engine.createObject("Twin");
+    hidden->setTag("Player");
+    hidden->setActive(false);
+    auto* shown = fx.engine.createObject("Twin");
+    shown->setTag("Player");
+    EXPECT_EQ(fx.engine.findByName("Twin"), shown);
+    EXPECT_EQ(fx.engine.findByTag("Player"), shown);
+    EXPECT_TRUE(fx.warnings().empty());
+
+    shown->setActive(false);
+    EXPECT_EQ(fx.engine.findByName("Twin"), nullptr);
+    EXPECT_EQ(fx.engine.findByTag("Player"), nullptr);
+    EXPECT_EQ(fx.engine.findByType<Recorder>(), nullptr);
+    EXPECT_EQ(shown->child(3), nullptr);
+    EXPECT_EQ(fx.warnings().size(), 4u);
+}
+
+TEST(Lookups, NameIndexFollowsRenamesAndCreationOrder) {
+    EngineFixture fx;
+    auto* first = fx.engine.createObject("A");
+    auto* second = fx.engine.createObject("B");
+    second->setName("A");
+    EXPECT_EQ(fx.engine.findByName("A"), first);
+    first->setName("Z");
+    EXPECT_EQ(fx.engine.findByName("A"), second);
+    EXPECT_EQ(fx.engine.findByName("Z"), first);
+}
+
+TEST(Lookups, PathAndTypeLookups) {
+    EngineFixture fx;
+    auto* ui = fx.engine.createObject("GameUI");
+    auto* canvas = fx.engine.createObject("Canvas", ui);
+    auto* pop = fx.engine.createObject("ClearPop", canvas);
+    auto* rec = fx.recorder(pop);
+    EXPECT_EQ(fx.engine.findByName("GameUI/Canvas/ClearPop"), pop);
+    EXPECT_EQ(ui->findPath("Canvas/ClearPop"), pop);
+    EXPECT_EQ(fx.engine.findByType<Recorder>(), rec);
+    canvas->setActive(false);
+    EXPECT_EQ(fx.engine.findByType<Recorder>(), nullptr);
+    EXPECT_EQ(ui->findPath("Canvas/ClearPop"), pop); // paths below an object see inactive ones
+}
+
+TEST(FrameOrder, FixedStepsFollowGameTimeAndTheOrderOfPhasesIsFixed) {
+    EngineFixture fx;
+    auto* rec = fx.recorder(fx.engine.createObject("R"), true);
+    fx.frames(1);
+    fx.takeJournal();
+    int fixedSteps = 0;
+    for (int i = 0; i < 60; ++i) {
+        fx.engine.advanceFrame();
+        for (auto& e : fx.takeJournal())
+            fixedSteps += e == "R:fixed";
+    }
+    EXPECT_EQ(fixedSteps, 50); // one second of 0.02 s steps
+    rec->callLater("Ping", 0);
+    fx.engine.advanceFrame();
+    fx.engine.advanceFrame();
+    auto j = fx.takeJournal();
+    // fixed steps (if any) come first, the frame step, then delayed calls.
+    ASSERT_GE(j.size(), 2u);
+    auto ping = std::find(j.begin(), j.end(), "R:Ping");
+    auto frame = std::find(j.begin(), j.end(), "R:frame");
+    EXPECT_LT(frame - j.begin(), ping - j.begin());
+}
+
+TEST(FrameOrder, LongHitchIsClampedInsteadOfSpiralling) {
+    EngineFixture fx;
+    fx.recorder(fx.engine.createObject("R"), true);
+    fx.frames(1);
+    fx.takeJournal();
+    fx.engine.advanceFrame(5.0); // a five-second stall
+    int fixedSteps = 0;
+    for (auto& e : fx.takeJournal())
+        fixedSteps += e == "R:fixed";
+    EXPECT_LE(fixedSteps, fx.engine.settings().maxFixedStepsPerFrame);
+    EXPECT_NEAR(fx.engine.clock().frameTime(), fx.engine.settings().maxFrameDelta, 1e-9);
+}

@@ -1,0 +1,166 @@
+// Delayed calls by name and waiting routines: the timing rules level scripts rely on.
+#include "tests/unit/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace woolly;
+using namespace woolly::test;
+using Journal = std::vector<std::string>;
+
+namespace {
+struct Timeline : EngineFixture {
+    Recorder* rec = nullptr;
+    Timeline() {
+        rec = recorder(engine.createObject("S"));
+        frames(1);
+        takeJournal();
+    }
+    // Frames until the journal has an entry; returns the game time then (or -1).
+    double timeOfNext(int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            engine.advanceFrame();
+            if (!Recorder::journal().empty()) return engine.clock().frameTime();
+        }
+        return -1;
+    }
+};
+} // namespace
+
+TEST(DelayedCalls, RunAtTheFirstFrameAtOrAfterTheirDelay) {
+    struct Case {
+        double delay;
+        double expected;
+    };
+    for (Case c : {Case{0.5, 0.5}, Case{1.0, 1.0}, Case{0.01, 1.0 / 60}, Case{1.2, 1.2}}) {
+        Timeline tl;
+        const double start = tl.engine.clock().frameTime();
+        tl.rec->callLater("Ping", c.delay);
+        EXPECT_NEAR(tl.timeOfNext() - start, c.expected, 1e-6) << "delay " << c.delay;
+    }
+}
+
+TEST(DelayedCalls, ZeroDelayRunsAtTheNextProcessingNeverInsideTheCaller) {
+    Timeline tl;
+    tl.rec->callLater("Ping", 0);
+    EXPECT_TRUE(tl.takeJournal().empty());
+    tl.engine.advanceFrame();
+    EXPECT_EQ(tl.takeJournal(), (Journal{"S:Ping"}));
+}
+
+TEST(DelayedCalls, CallScheduledDuringTheSweepWaitsForTheNextSweep) {
+    // A call whose operation schedules another with delay 0 does not run it in the same frame.
+    struct Chainer : Script {
+        int runs = 0;
+        void Chain() {
+            ++runs;
+            callLater("Chain", 0);
+        }
+    };
+    EngineFixture fx;
+    fx.engine.registry().add<Chainer>("Chainer").op("Chain", &Chainer::Chain);
+    auto* c = fx.engine.createObject("C")->add<Chainer>();
+    c->callLater("Chain", 0);
+    fx.frames(3);
+    EXPECT_EQ(c->runs, 3);
+}
+
+TEST(DelayedCalls, PendingCallStillRunsAfterItsObjectIsDeactivated) {
+    Timeline tl;
+    tl.rec->callLater("Ping", 0.2);
+    tl.rec->object().setActive(false);
+    tl.takeJournal();
+    EXPECT_GT(tl.timeOfNext(), 0);
+    EXPECT_EQ(tl.takeJournal(), (Journal{"S:Ping"}));
+}
+
+TEST(DelayedCalls, DestroyingTheOwnerDropsItsCalls) {
+    Timeline tl;
+    tl.rec->callLater("Ping", 0.2);
+    tl.engine.destroy(&tl.rec->object());
+    tl.frames(1);
+    tl.takeJournal();
+    tl.frames(30);
+    EXPECT_TRUE(tl.takeJournal().empty());
+}
+
+TEST(DelayedCalls, CancelByNameDropsEveryPendingCallOfThatNameOnly) {
+    Timeline tl;
+    tl.rec->callLater("Ping", 0.1);
+    tl.rec->callLater("Ping", 0.2);
+    tl.rec->callLater("Pong", 0.3);
+    tl.rec->cancelCall("Ping");
+    EXPECT_FALSE(tl.rec->isCallPending("Ping"));
+    EXPECT_TRUE(tl.rec->isCallPending("Pong"));
+    tl.frames(30);
+    EXPECT_EQ(tl.takeJournal(), (Journal{"S:Pong"}));
+}
+
+TEST(DelayedCalls, RepeatingCallRunsAtFirstDelayThenEveryIntervalUntilCancelled) {
+    Timeline tl;
+    const double start = tl.engine.clock().frameTime();
+    tl.rec->callRepeating("Ping", 0.5, 0.25);
+    std::vector<double> times;
+    for (int i = 0; i < 4; ++i)
+        times.push_back(tl.timeOfNext() - start), tl.takeJournal();
+    EXPECT_NEAR(times[0], 0.5, 1e-6);
+    EXPECT_NEAR(times[1], 0.75, 1e-6);
+    EXPECT_NEAR(times[2], 1.0, 1e-6);
+    EXPECT_NEAR(times[3], 1.25, 1e-6);
+    tl.rec->cancelCall("Ping");
+    tl.frames(60);
+    EXPECT_TRUE(tl.takeJournal().empty());
+}
+
+TEST(DelayedCalls, CallsDueInTheSameFrameRunInTheOrderTheyWereScheduled) {
+    Timeline tl;
+    tl.rec->callLater("Pong", 0.30);
+    tl.rec->callLater("Ping", 0.29); // due earlier, scheduled later: both fall in one frame
+    tl.frames(19);
+    EXPECT_EQ(tl.takeJournal(), (Journal{"S:Pong", "S:Ping"}));
+}
+
+TEST(DelayedCalls, UnknownOperationWritesAWarnLineAndRunsNothing) {
+    Timeline tl;
+    tl.rec->callLater("NoSuchThing", 0);
+    tl.frames(1);
+    ASSERT_EQ(tl.warnings().size(), 1u);
+    EXPECT_NE(tl.warnings()[0].find("NoSuchThing"), std::string::npos);
+}
+
+TEST(Routines, StepsRunAfterTheirWaitsAndEachStartIsIndependent) {
+    Timeline tl;
+    std::vector<double> hits;
+    for (int i = 0; i < 3; ++i) {
+        tl.rec->startRoutine("AfterContact", [&hits, &tl](int step) -> std::optional<double> {
+            if (step == 0) return 0.3;
+            hits.push_back(tl.engine.clock().frameTime());
+            return std::nullopt;
+        });
+        tl.frames(6); // 0.1 s between starts
+    }
+    tl.frames(30);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_NEAR(hits[1] - hits[0], 0.1, 1e-6);
+    EXPECT_NEAR(hits[2] - hits[1], 0.1, 1e-6);
+}
+
+TEST(Routines, ARoutineWhoseObjectIsDeactivatedOrDestroyedWhileWaitingNeverRunsItsStep) {
+    for (bool destroy : {false, true}) {
+        Timeline tl;
+        int ran = 0;
+        tl.rec->startRoutine("Wait", [&ran](int step) -> std::optional<double> {
+            if (step == 0) return 0.3;
+            ++ran;
+            return std::nullopt;
+        });
+        tl.frames(3);
+        if (destroy)
+            tl.engine.destroy(&tl.rec->object());
+        else
+            tl.rec->object().setActive(false);
+        tl.frames(3);
+        if (!destroy) tl.rec->object().setActive(true); // coming back does not revive it
+        tl.frames(60);
+        EXPECT_EQ(ran, 0) << (destroy ? "destroyed" : "deactivated");
+    }
+}
