@@ -1,0 +1,72 @@
+// The headless game's exit status and messages for scripts that pass, fail a check or are
+// broken.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+Outcome runScript(const std::string& text, const std::string& extra = "") {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("woolly-exit-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "s.txt";
+    std::ofstream(script) << text;
+    const std::string cmd = std::string(WOOLLY_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                            " --script " + script.string() + " " + extra + " 2>&1";
+    Outcome o{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 512> buf{};
+    while (p && fgets(buf.data(), buf.size(), p))
+        o.output += buf.data();
+    o.status = p ? WEXITSTATUS(pclose(p)) : -1;
+    fs::remove_all(dir);
+    return o;
+}
+
+} // namespace
+
+TEST(RunnerExit, StatusAndMessageFollowWhatTheScriptDid) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* message; // expected on the output, "" for none
+    };
+    const Case cases[] = {
+        {"load _TestOther\nwait 0.5\n", 0, ""},
+        {"load _TestOther\nquit\nwait 9999\n", 0, ""},
+        {"load _TestOther\nuntil log text=never within 0.5\n", 1,
+         "s.txt:2: until log text=never: not seen within 0.5 s"},
+        {"load _TestOther\nquiet scene for 1\n", 1, "s.txt:2: quiet scene: seen at"},
+        {"load _TestOther\nfly away\n", 2, "s.txt:2:"},
+        {"load NoSuchScene\n", 2, "s.txt:1: no scene named \"NoSuchScene\""},
+        {"load _TestOther\nwait 0.1\nload Elsewhere\n", 2, "s.txt:3: no scene named \"Elsewhere\""},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = runScript(c.script);
+        EXPECT_EQ(o.status, c.status) << c.script << o.output;
+        EXPECT_NE(o.output.find(c.message), std::string::npos) << c.script << o.output;
+    }
+}
+
+TEST(RunnerExit, MaxTimeEndsTheRunCleanlyAndTraceCallsShowDelayedCalls) {
+    const Outcome o = runScript("load _TestSample\nwait 60\n", "--max-time 2 --trace-calls --trace -");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find(R"("ev":"call","object":"Dice","script":"TestRoller","op":"Roll")"),
+              std::string::npos);
+    EXPECT_NE(o.output.find(R"({"t":2,"f":121,"ev":"end"})"), std::string::npos) << o.output;
+}
+
+TEST(RunnerExit, UsageErrorsExitTwoWithOneLine) {
+    const Outcome o = runScript("wait 1\n", "--fps zero");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.output.find("woolly: --fps needs a whole number"), std::string::npos) << o.output;
+}
