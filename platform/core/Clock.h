@@ -16,7 +16,7 @@ class Clock {
     float deltaTime() const { return inFixedStep_ ? fixedDelta_ : frameDelta_; }
     float frameDelta() const { return frameDelta_; }
     float fixedDelta() const { return fixedDelta_; }
-    // Real elapsed seconds, not stopped by a pause (in headless runs: game time, unpaused).
+    // Elapsed seconds that a pause does not stop (headless: 1/fps per frame, paused or not).
     double unscaledTime() const { return unscaledTime_; }
     std::int64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }

@@ -317,11 +317,19 @@ GameObject* Engine::instantiate(std::string_view resource, GameObject* parent) {
 // --- Frames -----------------------------------------------------------------------------
 
 void Engine::advanceFrame(double dt) {
-    if (paused_) return;
     if (dt < 0) dt = 0;
     if (dt > settings_.maxFrameDelta) dt = settings_.maxFrameDelta;
+    if (clock_.frameCount_ > 0) clock_.unscaledTime_ += dt;
+    if (paused_ && clock_.frameCount_ > 0) {
+        // The frame goes to what paused the game; game time stands still.
+        ++clock_.frameCount_;
+        clock_.frameDelta_ = 0;
+        for (auto& s : systems_)
+            s->pausedFrame(*this, static_cast<float>(dt));
+        flushEndOfFrame();
+        return;
+    }
     if (clock_.frameCount_ > 0) clock_.frameTime_ += dt;
-    clock_.unscaledTime_ = clock_.frameTime_;
     clock_.frameDelta_ = static_cast<float>(clock_.frameCount_ > 0 ? dt : 0.0);
     ++clock_.frameCount_;
 

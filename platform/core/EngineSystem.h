@@ -16,6 +16,9 @@ class EngineSystem {
     // After delayed calls and routines: advance animations and sounds.
     virtual void lateFrame(Engine&, float /*dt*/) {}
     virtual void draw(Engine&) {}
+    // A frame while the game is paused (a full-screen ad is shown): no game time passes and
+    // no script runs; `dt` is the real (unscaled) length of the frame.
+    virtual void pausedFrame(Engine&, float /*dt*/) {}
     // The scene has been switched (old objects gone, new ones created).
     virtual void sceneChanged(Engine&) {}
 };

@@ -54,7 +54,9 @@ HeadlessRunner::HeadlessRunner(Engine& engine, double maxTime) : engine_(engine)
 
 bool HeadlessRunner::frame() {
     if (ended_) return false;
-    if (engine_.clock().frameCount() > 0 && engine_.clock().frameTime() + 1e-9 >= maxTime_) {
+    // The time limit is game time; a pause that never ends is cut off by the frames it eats.
+    if (engine_.clock().frameCount() > 0 && (engine_.clock().frameTime() + 1e-9 >= maxTime_ ||
+                                             engine_.clock().unscaledTime() >= maxTime_ + 600)) {
         ended_ = true;
         return false;
     }

@@ -134,3 +134,23 @@ TEST(FrameOrder, LongHitchIsClampedInsteadOfSpiralling) {
     EXPECT_LE(fixedSteps, fx.engine.settings().maxFixedStepsPerFrame);
     EXPECT_NEAR(fx.engine.clock().frameTime(), fx.engine.settings().maxFrameDelta, 1e-9);
 }
+
+TEST(FrameOrder, WhilePausedFramesPassWithoutGameTimeOrScriptSteps) {
+    EngineFixture fx;
+    auto* rec = fx.recorder(fx.engine.createObject("R"), true);
+    rec->callLater("Ping", 0.1);
+    fx.frames(2);
+    fx.takeJournal();
+    const double t = fx.engine.clock().frameTime();
+    const auto f = fx.engine.clock().frameCount();
+    fx.engine.setPaused(true);
+    fx.frames(60);
+    EXPECT_TRUE(fx.takeJournal().empty());
+    EXPECT_EQ(fx.engine.clock().frameTime(), t);
+    EXPECT_EQ(fx.engine.clock().frameCount(), f + 60);
+    EXPECT_NEAR(fx.engine.clock().unscaledTime(), t + 1.0, 1e-9);
+    fx.engine.setPaused(false);
+    fx.frames(6);
+    auto j = fx.takeJournal();
+    EXPECT_NE(std::find(j.begin(), j.end(), "R:Ping"), j.end()); // the call waited for game time
+}
