@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/render/DrawList.h"
+
+#include <vector>
+
+namespace woolly {
+
+class Engine;
+class SpriteLibrary;
+
+// Where finished frames go: a window, or nothing at all in headless runs.
+class RenderOutput {
+  public:
+    virtual ~RenderOutput() = default;
+    // `list` is sorted and entirely in canvas units; `clear` is the background colour.
+    virtual void present(const DrawList& list, Color clear) = 0;
+};
+
+// Gathers one frame from the sprite renderers, the UI and every registered draw source, and
+// hands it to the output. Without an output (headless) nothing is gathered each frame, so a
+// headless run keeps the same state and timing as a window; buildFrame is called on demand
+// for screenshots.
+class Renderer : public EngineSystem {
+  public:
+    static constexpr float kCanvasWidth = 1920;
+    static constexpr float kCanvasHeight = 1080;
+
+    // The engine's renderer, added on first use.
+    static Renderer& of(Engine& engine);
+
+    void setSprites(const SpriteLibrary* sprites) { sprites_ = sprites; }
+    const SpriteLibrary* sprites() const { return sprites_; }
+    void addSource(DrawSource* source);
+    void removeSource(DrawSource* source);
+    void setOutput(RenderOutput* output) { output_ = output; }
+    RenderOutput* output() const { return output_; }
+
+    // The whole frame in drawing order, in canvas units (world commands mapped through the
+    // main camera). Returns the background colour.
+    Color buildFrame(Engine& engine, DrawList& out);
+    void draw(Engine& engine) override;
+
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+
+  private:
+    const SpriteLibrary* sprites_ = nullptr;
+    std::vector<DrawSource*> sources_;
+    RenderOutput* output_ = nullptr;
+    DrawList frame_;
+    std::int64_t framesDrawn_ = 0;
+};
+
+} // namespace woolly

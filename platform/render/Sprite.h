@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/render/PixelBuffer.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace woolly {
+
+struct GradientStop {
+    float at = 0; // 0..1 along the gradient
+    Color color;
+};
+
+// How a shape is filled or outlined: one colour, or a gradient in sprite units.
+struct Paint {
+    enum class Kind { None, Solid, Linear, Radial };
+    Kind kind = Kind::None;
+    Color color;
+    Vec2 from, to;    // linear: the gradient runs from `from` (stop 0) to `to` (stop 1)
+    float radius = 1; // radial: centred on `from`, stop 1 at `radius`
+    std::vector<GradientStop> stops;
+
+    bool visible() const { return kind != Kind::None; }
+    Color at(Vec2 p) const;
+};
+
+// One shape of a sprite, in sprite units (origin at the bottom left of the sprite's box).
+struct SpriteShape {
+    enum class Type { Circle, Ellipse, Rect, Polygon, Path };
+    Type type = Type::Circle;
+    Vec2 center;        // circle, ellipse, rect
+    Vec2 radii{1, 1};   // circle (x only), ellipse
+    Vec2 size{1, 1};    // rect
+    float corner = 0;   // rect: corner radius
+    float rotation = 0; // ellipse, rect: degrees about the centre
+    std::vector<Vec2> points; // polygon (closed), path (open unless `closed`)
+    bool closed = false;
+    Paint fill;
+    Paint outline;
+    float outlineWidth = 0;
+    float opacity = 1;
+
+    // The outline as closed polygons (a path: its points, open).
+    std::vector<std::vector<Vec2>> contours() const;
+};
+
+// A named piece of vector art: shapes in a box of `size` units, a pivot (0..1 in the box) that
+// sits at the owning object's position, and a raster density. One sprite unit is one world
+// unit at scale 1; on a canvas the sprite's native size is size * pixelsPerUnit canvas units.
+// The art is rasterised once, at pixelsPerUnit pixels per unit, the first time it is drawn.
+class Sprite {
+  public:
+    std::string name;
+    Vec2 size{1, 1};
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
+    // Nine-slice borders in sprite units (left, bottom, right, top): a stretched UI image keeps
+    // its corners. All zero: the image stretches whole.
+    float border[4] = {0, 0, 0, 0};
+    std::vector<SpriteShape> shapes;
+
+    bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
+    // Native size on a canvas.
+    Vec2 nativeSize() const { return {size.x * pixelsPerUnit, size.y * pixelsPerUnit}; }
+    // The raster (made on first use).
+    Texture texture() const;
+
+  private:
+    mutable std::once_flag once_;
+    mutable Texture texture_;
+};
+
+} // namespace woolly
