@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/skeletal/Rig.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace woolly {
+
+// The rigs of the game, read once each from FOLDER/NAME.json and kept. A rig that is missing
+// or broken is reported once (one line naming the file and place) and reads as none.
+class RigLibrary {
+  public:
+    explicit RigLibrary(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+
+    void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // The rig, or nullptr with `error` set the first time it is asked for (empty afterwards).
+    const Rig* find(std::string_view name, std::string* error);
+    // Puts a rig read from text under `name` (tests, tools). Returns false with `error`.
+    bool addFromText(const std::string& name, const std::string& text, std::string* error);
+
+  private:
+    std::filesystem::path folder_;
+    // Kept for the life of the library (figures hold pointers); nullptr: asked for before
+    // and not usable.
+    std::map<std::string, std::unique_ptr<Rig>, std::less<>> rigs_;
+};
+
+} // namespace woolly

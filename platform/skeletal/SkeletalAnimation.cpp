@@ -1,0 +1,223 @@
+#include "platform/skeletal/SkeletalAnimation.h"
+
+#include "platform/core/Engine.h"
+#include "platform/skeletal/SkeletalSystem.h"
+
+#include <cmath>
+
+namespace woolly {
+
+namespace {
+constexpr const char* kSkeletonName = "Skeleton";
+}
+
+void SkeletalAnimation::onCreate() {
+    SkeletalSystem::of(engine()).figureCreated(*this);
+    if (!ensureBuilt()) return;
+    if (!Animation.empty()) {
+        if (const RigAnimation* a = rig_->animation(Animation))
+            tracks_[0] = Track{a, 0, Loop, true};
+        else
+            engine().reportDataError("rigs/" + RigName + ".json: object '" + object().name() +
+                                     "' starts with animation \"" + Animation +
+                                     "\", which the rig does not have");
+    }
+    applyPose();
+}
+
+void SkeletalAnimation::onDestroy() {
+    flushAnimTrace();
+}
+
+bool SkeletalAnimation::ensureBuilt() {
+    if (built_) return rig_ != nullptr;
+    built_ = true;
+    if (RigName.empty()) {
+        engine().reportDataError("object '" + object().name() + "': SkeletalAnimation names no rig");
+        return false;
+    }
+    std::string error;
+    rig_ = SkeletalSystem::of(engine()).rigs().find(RigName, &error);
+    if (!rig_) {
+        if (!error.empty()) engine().reportDataError(error);
+        return false;
+    }
+    if (!Skin.empty() && !rig_->hasSkin(Skin)) {
+        engine().reportDataError("rigs/" + RigName + ".json: object '" + object().name() + "' wears skin \"" +
+                                 Skin + "\", which the rig does not have");
+        Skin.clear();
+    }
+
+    GameObject* skeleton = engine().createObject(kSkeletonName, &object());
+    bones_.reserve(rig_->bones.size());
+    for (const RigBone& b : rig_->bones) {
+        GameObject* parent = b.parent < 0 ? skeleton : bones_[static_cast<std::size_t>(b.parent)];
+        GameObject* bone = engine().createObject(b.name, parent);
+        bone->setLocalPosition({b.position.x, b.position.y, 0});
+        bone->setLocalRotation(b.rotation);
+        bone->setLocalScale({b.scale.x, b.scale.y, 1});
+        bones_.push_back(bone);
+    }
+    parts_.reserve(rig_->parts.size());
+    for (const RigPart& p : rig_->parts) {
+        GameObject* part = engine().createObject(p.name, bones_[static_cast<std::size_t>(p.bone)]);
+        part->setLocalPosition({p.position.x, p.position.y, 0});
+        part->setLocalRotation(p.rotation);
+        part->setLocalScale({p.scale.x, p.scale.y, 1});
+        parts_.push_back(part);
+    }
+    partColors_.assign(rig_->parts.size(), Color{});
+    partVisible_.assign(rig_->parts.size(), true);
+    return true;
+}
+
+void SkeletalAnimation::clearTracks() {
+    tracks_.clear();
+}
+
+void SkeletalAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    if (!ensureBuilt()) {
+        engine().warn("object '" + object().name() + "' has no rig to play \"" + name + "\"");
+        return;
+    }
+    if (track < 0) {
+        engine().warn("object '" + object().name() + "': no track " + std::to_string(track) + " for \"" +
+                      name + "\"");
+        return;
+    }
+    const RigAnimation* a = rig_->animation(name);
+    if (!a) {
+        engine().warn("rig \"" + RigName + "\" of object '" + object().name() + "' has no animation \"" +
+                      name + "\"");
+        return;
+    }
+    tracks_[track] = Track{a, 0, loop, true};
+    pendingTrace_.push_back({track, name, loop});
+    SkeletalSystem::of(engine()).tracePending(*this);
+}
+
+void SkeletalAnimation::flushAnimTrace() {
+    if (pendingTrace_.empty()) return;
+    auto pending = std::move(pendingTrace_);
+    pendingTrace_.clear();
+    for (const auto& p : pending)
+        engine().trace().write("anim", {{"object", object().name()},
+                                        {"track", std::int64_t(p.track)},
+                                        {"name", p.name},
+                                        {"loop", p.loop},
+                                        {"speed", Speed}});
+}
+
+void SkeletalAnimation::setSkin(const std::string& skin) {
+    if (!ensureBuilt()) return;
+    if (!skin.empty() && !rig_->hasSkin(skin)) {
+        engine().warn("rig \"" + RigName + "\" has no skin \"" + skin + "\"");
+        return;
+    }
+    Skin = skin;
+    applyPose();
+}
+
+std::string SkeletalAnimation::animationOn(int track) const {
+    auto it = tracks_.find(track);
+    return it == tracks_.end() ? std::string() : it->second.animation->name;
+}
+
+float SkeletalAnimation::trackTime(int track) const {
+    auto it = tracks_.find(track);
+    return it == tracks_.end() ? 0.0f : sampleTime(it->second);
+}
+
+GameObject* SkeletalAnimation::boneObject(std::string_view bone) const {
+    const int i = rig_ ? rig_->boneIndex(bone) : -1;
+    return i < 0 || bones_.empty() ? nullptr : bones_[static_cast<std::size_t>(i)];
+}
+
+GameObject* SkeletalAnimation::partObject(std::string_view part) const {
+    const int i = rig_ ? rig_->partIndex(part) : -1;
+    return i < 0 || parts_.empty() ? nullptr : parts_[static_cast<std::size_t>(i)];
+}
+
+Color SkeletalAnimation::partColor(std::string_view part) const {
+    const int i = rig_ ? rig_->partIndex(part) : -1;
+    return i < 0 ? Color{} : partColors_[static_cast<std::size_t>(i)];
+}
+
+bool SkeletalAnimation::partVisible(std::string_view part) const {
+    const int i = rig_ ? rig_->partIndex(part) : -1;
+    return i >= 0 && partVisible_[static_cast<std::size_t>(i)];
+}
+
+float SkeletalAnimation::sampleTime(const Track& t) const {
+    const float d = t.animation->duration;
+    if (t.loop) {
+        const float w = std::fmod(t.time, d);
+        return w < 0 ? w + d : w;
+    }
+    return t.time < 0 ? 0 : (t.time > d ? d : t.time);
+}
+
+void SkeletalAnimation::advance(float dt) {
+    const float step = dt * Speed;
+    for (auto& [index, t] : tracks_) {
+        if (t.fresh) {
+            t.fresh = false;
+            continue;
+        }
+        t.time += step;
+        // Keep looping times small and non-looping ones at their end, so long runs stay exact.
+        if (t.loop)
+            t.time = sampleTime(t);
+        else if (t.time > t.animation->duration)
+            t.time = t.animation->duration;
+    }
+    applyPose();
+}
+
+void SkeletalAnimation::applyPose() {
+    if (!rig_ || bones_.empty()) return;
+    const std::size_t nb = rig_->bones.size(), np = rig_->parts.size();
+    std::vector<float> rotate(nb, 0.0f);
+    std::vector<Vec2> translate(nb, Vec2{0, 0});
+    std::vector<Vec2> scale(nb, Vec2{1, 1});
+    std::vector<Color> color(np);
+    std::vector<bool> visible(np);
+    for (std::size_t i = 0; i < np; ++i) {
+        color[i] = rig_->resolve(rig_->parts[i].color, Skin);
+        visible[i] = rig_->parts[i].visible;
+    }
+    for (const auto& [index, t] : tracks_) {
+        const float time = sampleTime(t);
+        for (const BoneTimeline& tl : t.animation->bones) {
+            const auto b = static_cast<std::size_t>(tl.bone);
+            if (!tl.rotate.empty()) rotate[b] = sampleKeys(tl.rotate, time);
+            if (!tl.translate.empty()) translate[b] = sampleKeys(tl.translate, time);
+            if (!tl.scale.empty()) scale[b] = sampleKeys(tl.scale, time);
+        }
+        for (const PartTimeline& tl : t.animation->parts) {
+            const auto p = static_cast<std::size_t>(tl.part);
+            if (!tl.color.empty()) {
+                const KeySpan s = spanAt(tl.color, time);
+                const Color a = rig_->resolve(tl.color[s.from].value, Skin);
+                color[p] = s.from == s.to ? a : lerp(a, rig_->resolve(tl.color[s.to].value, Skin), s.mix);
+            }
+            if (!tl.visible.empty()) visible[p] = sampleKeys(tl.visible, time);
+        }
+    }
+    for (std::size_t i = 0; i < nb; ++i) {
+        const RigBone& rest = rig_->bones[i];
+        GameObject* bone = bones_[i];
+        bone->setLocalPosition({rest.position.x + translate[i].x, rest.position.y + translate[i].y, 0});
+        bone->setLocalRotation(rest.rotation + rotate[i]);
+        bone->setLocalScale({rest.scale.x * scale[i].x, rest.scale.y * scale[i].y, 1});
+    }
+    for (std::size_t i = 0; i < np; ++i)
+        showPart(i, color[i], visible[i]);
+}
+
+void SkeletalAnimation::showPart(std::size_t index, Color color, bool visible) {
+    partColors_[index] = color;
+    partVisible_[index] = visible;
+}
+
+} // namespace woolly
