@@ -76,6 +76,10 @@ template <> struct FieldTraits<std::string> {
         return (m = std::get<std::string>(v.v)), "";
     }
 };
+template <> struct FieldTraits<Color> {
+    static FieldType type() { return {FieldKind::Color}; }
+    static std::string assign(Color& m, const FieldValue& v) { return (m = std::get<Color>(v.v)), ""; }
+};
 template <> struct FieldTraits<AudioClipRef> {
     static FieldType type() { return {FieldKind::Clip}; }
     static std::string assign(AudioClipRef& m, const FieldValue& v) {

@@ -26,6 +26,8 @@ const char* fieldKindName(FieldKind kind) {
         return "operation call";
     case FieldKind::List:
         return "list";
+    case FieldKind::Color:
+        return "color";
     }
     return "?";
 }

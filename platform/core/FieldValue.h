@@ -14,7 +14,7 @@ namespace woolly {
 
 class GameObject;
 
-enum class FieldKind { Bool, Int, Float, Vec2, Vec3, String, Clip, Sprite, Object, Call, List };
+enum class FieldKind { Bool, Int, Float, Vec2, Vec3, String, Clip, Sprite, Object, Call, List, Color };
 
 struct FieldType {
     FieldType(FieldKind k = FieldKind::Bool, FieldKind e = FieldKind::Bool, std::string component = {})
@@ -41,7 +41,7 @@ struct CallBinding {
 // A value read from scene data, ready to be assigned to a script field.
 struct FieldValue {
     std::variant<bool, std::int32_t, float, Vec2, Vec3, std::string, AudioClipRef, SpriteRef, Ref<GameObject>,
-                 CallBinding, std::vector<FieldValue>>
+                 CallBinding, std::vector<FieldValue>, Color>
         v;
 };
 

@@ -440,6 +440,31 @@ bool SceneBuilder::convertScalar(FieldKind kind, const std::string& componentTyp
         out.v = std::move(call);
         return true;
     }
+    case FieldKind::Color: {
+        // [r, g, b] or [r, g, b, a] with parts 0..1, or "#rrggbb" / "#rrggbbaa".
+        float c[4] = {1, 1, 1, 1};
+        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                if (!j[i].is_number()) return wrong("[r, g, b(, a)] or \"#rrggbb(aa)\"");
+                c[i] = j[i].get<float>();
+                if (!std::isfinite(c[i]) || c[i] < 0 || c[i] > 1) {
+                    problem(file, pointer, "colour parts lie between 0 and 1");
+                    return false;
+                }
+            }
+        } else if (j.is_string()) {
+            const std::string hex = j.get<std::string>();
+            if ((hex.size() != 7 && hex.size() != 9) || hex[0] != '#' ||
+                hex.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+                return wrong("[r, g, b(, a)] or \"#rrggbb(aa)\"");
+            for (std::size_t i = 0; 1 + 2 * i < hex.size(); ++i)
+                c[i] = static_cast<float>(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+        } else {
+            return wrong("[r, g, b(, a)] or \"#rrggbb(aa)\"");
+        }
+        out.v = Color{c[0], c[1], c[2], c[3]};
+        return true;
+    }
     case FieldKind::List:
         break;
     }

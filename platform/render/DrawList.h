@@ -29,10 +29,10 @@ struct DrawClip {
 
 struct DrawCommand {
     DrawSpace space = DrawSpace::World;
-    int order = 0;    // sorting order: higher is drawn later (on top)
-    float depth = 0;  // within one order: larger depth (farther z) is drawn first
+    int order = 0;   // sorting order: higher is drawn later (on top)
+    float depth = 0; // within one order: larger depth (farther z) is drawn first
     std::uint32_t sequence = 0;
-    Texture texture;  // none: plain coloured triangles
+    Texture texture; // none: plain coloured triangles
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     bool clipped = false;
@@ -48,8 +48,9 @@ class DrawList {
   public:
     void clear();
     // Triangles given by index triples into `vertices`.
-    void addTriangles(DrawSpace space, int order, float depth, Texture texture, std::span<const DrawVertex> vertices,
-                      std::span<const int> indices, const DrawClip* clip = nullptr);
+    void addTriangles(DrawSpace space, int order, float depth, Texture texture,
+                      std::span<const DrawVertex> vertices, std::span<const int> indices,
+                      const DrawClip* clip = nullptr);
     // A quad: corners in the order bottom-left, bottom-right, top-right, top-left; the texture
     // is mapped whole.
     void addQuad(DrawSpace space, int order, float depth, Texture texture, const Vec2 corners[4], Color color,

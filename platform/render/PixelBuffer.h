@@ -21,7 +21,9 @@ class PixelBuffer {
     std::uint64_t id() const { return id_; }
     std::uint8_t* data() { return pixels_.data(); }
     const std::uint8_t* data() const { return pixels_.data(); }
-    std::uint8_t* pixel(int x, int y) { return pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4; }
+    std::uint8_t* pixel(int x, int y) {
+        return pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    }
     const std::uint8_t* pixel(int x, int y) const {
         return pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
     }

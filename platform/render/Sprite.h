@@ -32,11 +32,11 @@ struct Paint {
 struct SpriteShape {
     enum class Type { Circle, Ellipse, Rect, Polygon, Path };
     Type type = Type::Circle;
-    Vec2 center;        // circle, ellipse, rect
-    Vec2 radii{1, 1};   // circle (x only), ellipse
-    Vec2 size{1, 1};    // rect
-    float corner = 0;   // rect: corner radius
-    float rotation = 0; // ellipse, rect: degrees about the centre
+    Vec2 center;              // circle, ellipse, rect
+    Vec2 radii{1, 1};         // circle (x only), ellipse
+    Vec2 size{1, 1};          // rect
+    float corner = 0;         // rect: corner radius
+    float rotation = 0;       // ellipse, rect: degrees about the centre
     std::vector<Vec2> points; // polygon (closed), path (open unless `closed`)
     bool closed = false;
     Paint fill;
@@ -44,8 +44,10 @@ struct SpriteShape {
     float outlineWidth = 0;
     float opacity = 1;
 
-    // The outline as closed polygons (a path: its points, open).
-    std::vector<std::vector<Vec2>> contours() const;
+    // The outline as a polygon in sprite units, curves cut into pieces short enough for a
+    // raster of `pixelsPerUnit` (a path: its points, open unless `closed`).
+    std::vector<Vec2> contour(float pixelsPerUnit) const;
+    bool isClosed() const { return type != Type::Path || closed; }
 };
 
 // A named piece of vector art: shapes in a box of `size` units, a pivot (0..1 in the box) that
@@ -68,6 +70,8 @@ class Sprite {
     Vec2 nativeSize() const { return {size.x * pixelsPerUnit, size.y * pixelsPerUnit}; }
     // The raster (made on first use).
     Texture texture() const;
+    // A raster at any density, made now (tests, galleries).
+    std::shared_ptr<PixelBuffer> rasterize(float pixelsPerUnit) const;
 
   private:
     mutable std::once_flag once_;

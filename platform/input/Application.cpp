@@ -1,0 +1,32 @@
+#include "platform/input/Application.h"
+
+#include "platform/core/Engine.h"
+#include "platform/input/DeviceShell.h"
+#include "platform/null/NullDeviceShell.h"
+
+namespace woolly {
+
+Application& Application::of(Engine& engine) {
+    if (auto* a = engine.system<Application>()) return *a;
+    auto* app = engine.addSystem(std::make_unique<Application>());
+    app->setShell(std::make_unique<NullDeviceShell>());
+    return *app;
+}
+
+void Application::setShell(std::unique_ptr<DeviceShell> shell) {
+    shell_ = std::move(shell);
+}
+
+void Application::openUrl(Engine& engine, const std::string& url) {
+    engine.trace().write("url", {{"url", url}});
+    if (shell_) shell_->openUrl(url);
+}
+
+void Application::quit(Engine& engine) {
+    if (quitting_) return;
+    quitting_ = true;
+    engine.trace().write("quit");
+    engine.requestQuit();
+}
+
+} // namespace woolly

@@ -1,0 +1,130 @@
+#include "platform/render/CoverageMask.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace woolly {
+
+CoverageMask::CoverageMask(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(width_ + 2),
+      accumulation_(static_cast<std::size_t>(stride_) * height_, 0.0f),
+      coverage_(static_cast<std::size_t>(width_) * height_, 0.0f) {}
+
+void CoverageMask::clear() {
+    std::fill(accumulation_.begin(), accumulation_.end(), 0.0f);
+    std::fill(coverage_.begin(), coverage_.end(), 0.0f);
+    dirty_ = false;
+}
+
+void CoverageMask::fillPolygon(const std::vector<Vec2>& points) {
+    if (points.size() < 3) return;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        addEdge(points[i], points[(i + 1) % points.size()]);
+    dirty_ = true;
+}
+
+// Each edge adds, row by row, the signed area it sweeps to its right; summing a row from the
+// left then gives the covered share of each pixel.
+void CoverageMask::addEdge(Vec2 a, Vec2 b) {
+    if (a.y == b.y || height_ == 0) return;
+    float dir = 1;
+    if (a.y > b.y) {
+        std::swap(a, b);
+        dir = -1;
+    }
+    const float dxdy = (b.x - a.x) / (b.y - a.y);
+    float x = a.x;
+    if (a.y < 0) x -= a.y * dxdy;
+    const int yStart = std::max(0, static_cast<int>(std::floor(a.y)));
+    const int yEnd = std::min(height_, static_cast<int>(std::ceil(b.y)));
+    const float maxX = static_cast<float>(width_);
+    for (int y = yStart; y < yEnd; ++y) {
+        float* row = accumulation_.data() + static_cast<std::size_t>(y) * stride_;
+        const float dy = std::min(static_cast<float>(y + 1), b.y) - std::max(static_cast<float>(y), a.y);
+        const float xNext = x + dxdy * dy;
+        const float d = dy * dir;
+        float x0 = std::clamp(std::min(x, xNext), 0.0f, maxX);
+        float x1 = std::clamp(std::max(x, xNext), 0.0f, maxX);
+        const float x0Floor = std::floor(x0);
+        const int x0i = static_cast<int>(x0Floor);
+        const float x1Ceil = std::ceil(x1);
+        const int x1i = static_cast<int>(x1Ceil);
+        if (x1i <= x0i + 1) {
+            const float xmf = 0.5f * (x0 + x1) - x0Floor;
+            row[x0i] += d - d * xmf;
+            row[x0i + 1] += d * xmf;
+        } else {
+            const float s = 1.0f / (x1 - x0);
+            const float x0f = x0 - x0Floor;
+            const float a0 = 0.5f * s * (1.0f - x0f) * (1.0f - x0f);
+            const float x1f = x1 - x1Ceil + 1.0f;
+            const float am = 0.5f * s * x1f * x1f;
+            row[x0i] += d * a0;
+            if (x1i == x0i + 2) {
+                row[x0i + 1] += d * (1.0f - a0 - am);
+            } else {
+                const float a1 = s * (1.5f - x0f);
+                row[x0i + 1] += d * (a1 - a0);
+                for (int xi = x0i + 2; xi < x1i - 1; ++xi)
+                    row[xi] += d * s;
+                const float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
+                row[x1i - 1] += d * (1.0f - a2 - am);
+            }
+            row[x1i] += d * am;
+        }
+        x = xNext;
+    }
+}
+
+void CoverageMask::resolve() const {
+    if (!dirty_) return;
+    for (int y = 0; y < height_; ++y) {
+        float* row = accumulation_.data() + static_cast<std::size_t>(y) * stride_;
+        float* out = coverage_.data() + static_cast<std::size_t>(y) * width_;
+        float sum = 0;
+        for (int x = 0; x < width_; ++x) {
+            sum += row[x];
+            out[x] = std::max(out[x], std::min(1.0f, std::fabs(sum)));
+        }
+        std::fill(row, row + stride_, 0.0f);
+    }
+    dirty_ = false;
+}
+
+void CoverageMask::strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth) {
+    if (points.empty() || lineWidth <= 0) return;
+    resolve();
+    const float half = lineWidth * 0.5f;
+    const std::size_t n = points.size();
+    const std::size_t segments = closed ? n : (n > 1 ? n - 1 : 1);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Vec2 p = points[i];
+        const Vec2 q = n > 1 ? points[(i + 1) % n] : points[i];
+        const int xMin = std::max(0, static_cast<int>(std::floor(std::min(p.x, q.x) - half - 1)));
+        const int xMax = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(p.x, q.x) + half + 1)));
+        const int yMin = std::max(0, static_cast<int>(std::floor(std::min(p.y, q.y) - half - 1)));
+        const int yMax = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(p.y, q.y) + half + 1)));
+        const Vec2 pq = q - p;
+        const float len2 = pq.sqrMagnitude();
+        for (int y = yMin; y <= yMax; ++y) {
+            for (int x = xMin; x <= xMax; ++x) {
+                const Vec2 c{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                float t = len2 > 0 ? ((c.x - p.x) * pq.x + (c.y - p.y) * pq.y) / len2 : 0.0f;
+                t = std::clamp(t, 0.0f, 1.0f);
+                const Vec2 nearest = p + pq * t;
+                const float dist = std::sqrt((c - nearest).sqrMagnitude());
+                const float cov = std::clamp(half + 0.5f - dist, 0.0f, 1.0f);
+                float& out = coverage_[static_cast<std::size_t>(y) * width_ + x];
+                out = std::max(out, cov);
+            }
+        }
+    }
+}
+
+float CoverageMask::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    resolve();
+    return coverage_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+} // namespace woolly

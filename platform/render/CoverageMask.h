@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <vector>
+
+namespace woolly {
+
+// How much of each pixel a shape covers (0..1), for antialiased vector art. Polygons are
+// filled with exact area coverage (signed area accumulated along each row; overlapping
+// parts of one polygon count once); strokes use the distance from each pixel centre to the
+// line. Coordinates are in pixels, x to the right, y down, the pixel (0, 0) spanning
+// [0, 1) x [0, 1).
+class CoverageMask {
+  public:
+    CoverageMask(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void clear();
+    // A closed polygon (the last point joins the first).
+    void fillPolygon(const std::vector<Vec2>& points);
+    // A line of `lineWidth` pixels along the points, with round joins and ends.
+    void strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth);
+
+    float at(int x, int y) const;
+
+  private:
+    void addEdge(Vec2 a, Vec2 b);
+    void resolve() const;
+
+    int width_;
+    int height_;
+    int stride_; // accumulation row length: width + 2
+    mutable std::vector<float> accumulation_;
+    mutable std::vector<float> coverage_;
+    mutable bool dirty_ = false;
+};
+
+} // namespace woolly

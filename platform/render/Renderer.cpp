@@ -1,0 +1,67 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+
+#include <algorithm>
+
+namespace woolly {
+
+Renderer& Renderer::of(Engine& engine) {
+    if (auto* r = engine.system<Renderer>()) return *r;
+    return *engine.addSystem(std::make_unique<Renderer>());
+}
+
+void Renderer::addSource(DrawSource* source) {
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void Renderer::removeSource(DrawSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+Color Renderer::buildFrame(Engine& engine, DrawList& out) {
+    out.clear();
+    if (sprites_) {
+        for (SpriteRenderer* r : engine.findAllByType<SpriteRenderer>()) {
+            if (r->sprite().empty()) continue;
+            const Sprite* sprite = sprites_->find(r->sprite().name);
+            if (!sprite) continue;
+            GameObject& obj = r->object();
+            Affine2 m = obj.worldMatrix();
+            if (r->flipX() || r->flipY())
+                m = m * Affine2{r->flipX() ? -1.0f : 1.0f, 0, 0, r->flipY() ? -1.0f : 1.0f, 0, 0};
+            out.addSprite(DrawSpace::World, r->sortingOrder(), obj.position().z, *sprite, m, r->color());
+        }
+    }
+    for (DrawSource* s : sources_)
+        s->collect(engine, out);
+    out.sort();
+    Camera* camera = Camera::main(engine);
+    const float k = Renderer::kCanvasHeight / 10.0f;
+    const Affine2 view = camera
+                             ? camera->viewMatrix()
+                             : Affine2{k, 0, 0, k, Renderer::kCanvasWidth / 2, Renderer::kCanvasHeight / 2};
+    for (auto& c : out.commands()) {
+        if (c.space != DrawSpace::World) continue;
+        for (auto& v : c.vertices)
+            v.position = view.apply(v.position);
+        if (c.clipped) {
+            const Vec2 a = view.apply({c.clip.x0, c.clip.y0}), b = view.apply({c.clip.x1, c.clip.y1});
+            c.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        }
+    }
+    return camera ? camera->background() : Color{0.62f, 0.85f, 0.97f, 1};
+}
+
+void Renderer::draw(Engine& engine) {
+    if (!output_) return;
+    const Color clear = buildFrame(engine, frame_);
+    output_->present(frame_, clear);
+    ++framesDrawn_;
+}
+
+} // namespace woolly

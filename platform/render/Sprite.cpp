@@ -1,0 +1,201 @@
+#include "platform/render/Sprite.h"
+
+#include "platform/render/CoverageMask.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace woolly {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Color lerp(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// Enough pieces that a curve of this radius (in pixels) stays within a tenth of a pixel.
+int piecesFor(float radiusPixels, float sweepRadians) {
+    const float r = std::max(radiusPixels, 0.5f);
+    const float step = 2.0f * std::acos(std::max(0.0f, 1.0f - 0.1f / r));
+    const int n = static_cast<int>(std::ceil(sweepRadians / std::max(step, 0.01f)));
+    return std::clamp(n, 4, 512);
+}
+
+Vec2 rotateAbout(Vec2 p, Vec2 centre, float degrees) {
+    if (degrees == 0) return p;
+    const float rad = degrees * kPi / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    const Vec2 d = p - centre;
+    return {centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
+}
+
+} // namespace
+
+Color Paint::at(Vec2 p) const {
+    if (kind == Kind::Solid || stops.empty()) return color;
+    float t = 0;
+    if (kind == Kind::Linear) {
+        const Vec2 d = to - from;
+        const float len2 = d.sqrMagnitude();
+        t = len2 > 0 ? ((p.x - from.x) * d.x + (p.y - from.y) * d.y) / len2 : 0.0f;
+    } else {
+        t = radius > 0 ? std::sqrt((p - from).sqrMagnitude()) / radius : 0.0f;
+    }
+    if (t <= stops.front().at) return stops.front().color;
+    if (t >= stops.back().at) return stops.back().color;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].at) {
+            const float span = stops[i].at - stops[i - 1].at;
+            return lerp(stops[i - 1].color, stops[i].color, span > 0 ? (t - stops[i - 1].at) / span : 1.0f);
+        }
+    }
+    return stops.back().color;
+}
+
+std::vector<Vec2> SpriteShape::contour(float pixelsPerUnit) const {
+    std::vector<Vec2> out;
+    switch (type) {
+    case Type::Circle:
+    case Type::Ellipse: {
+        const float rx = radii.x, ry = type == Type::Circle ? radii.x : radii.y;
+        const int n = piecesFor(std::max(rx, ry) * pixelsPerUnit, 2 * kPi);
+        out.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+            out.push_back(
+                rotateAbout({center.x + rx * std::cos(a), center.y + ry * std::sin(a)}, center, rotation));
+        }
+        break;
+    }
+    case Type::Rect: {
+        const float hx = size.x * 0.5f, hy = size.y * 0.5f;
+        const float r = std::clamp(corner, 0.0f, std::min(hx, hy));
+        if (r <= 0) {
+            out = {{center.x - hx, center.y - hy},
+                   {center.x + hx, center.y - hy},
+                   {center.x + hx, center.y + hy},
+                   {center.x - hx, center.y + hy}};
+        } else {
+            const int n = piecesFor(r * pixelsPerUnit, kPi / 2);
+            const Vec2 corners[4] = {{center.x + hx - r, center.y - hy + r},
+                                     {center.x + hx - r, center.y + hy - r},
+                                     {center.x - hx + r, center.y + hy - r},
+                                     {center.x - hx + r, center.y - hy + r}};
+            for (int c = 0; c < 4; ++c) {
+                const float start = -kPi / 2 + static_cast<float>(c) * kPi / 2;
+                for (int i = 0; i <= n; ++i) {
+                    const float a = start + (kPi / 2) * static_cast<float>(i) / static_cast<float>(n);
+                    out.push_back({corners[c].x + r * std::cos(a), corners[c].y + r * std::sin(a)});
+                }
+            }
+        }
+        for (auto& p : out)
+            p = rotateAbout(p, center, rotation);
+        break;
+    }
+    case Type::Polygon:
+    case Type::Path:
+        out = points;
+        break;
+    }
+    return out;
+}
+
+std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
+    const int w = std::max(1, static_cast<int>(std::ceil(size.x * density - 0.01f)));
+    const int h = std::max(1, static_cast<int>(std::ceil(size.y * density - 0.01f)));
+    auto image = PixelBuffer::make(w, h);
+    const float sx = static_cast<float>(w) / size.x, sy = static_cast<float>(h) / size.y;
+    // Premultiplied colour while shapes are laid one over the other.
+    std::vector<float> acc(static_cast<std::size_t>(w) * h * 4, 0.0f);
+    std::vector<float> lastColour(static_cast<std::size_t>(w) * h * 3, 0.0f);
+    CoverageMask mask(w, h);
+    auto toPixels = [&](const std::vector<Vec2>& pts) {
+        std::vector<Vec2> px;
+        px.reserve(pts.size());
+        for (auto p : pts)
+            px.push_back({p.x * sx, static_cast<float>(h) - p.y * sy});
+        return px;
+    };
+    auto paintOver = [&](const Paint& paint, float opacity) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const float cov = mask.at(x, y) * opacity;
+                if (cov <= 0) continue;
+                const Vec2 local{(static_cast<float>(x) + 0.5f) / sx,
+                                 (static_cast<float>(h - y) - 0.5f) / sy};
+                const Color c = paint.at(local);
+                const float a = c.a * cov;
+                const std::size_t i = (static_cast<std::size_t>(y) * w + x);
+                float* d = acc.data() + i * 4;
+                d[0] = c.r * a + d[0] * (1 - a);
+                d[1] = c.g * a + d[1] * (1 - a);
+                d[2] = c.b * a + d[2] * (1 - a);
+                d[3] = a + d[3] * (1 - a);
+                lastColour[i * 3] = c.r, lastColour[i * 3 + 1] = c.g, lastColour[i * 3 + 2] = c.b;
+            }
+        }
+    };
+    const float density2 = std::max(sx, sy);
+    for (const auto& shape : shapes) {
+        const auto outline = toPixels(shape.contour(density2));
+        if (shape.fill.visible() && shape.isClosed() && outline.size() >= 3) {
+            mask.clear();
+            mask.fillPolygon(outline);
+            paintOver(shape.fill, shape.opacity);
+        }
+        if (shape.outline.visible() && shape.outlineWidth > 0) {
+            mask.clear();
+            mask.strokePolyline(outline, shape.isClosed(), shape.outlineWidth * density2);
+            paintOver(shape.outline, shape.opacity);
+        }
+    }
+    // Straight alpha for the texture. Fully clear pixels take the colour of their art so that
+    // filtering at the edges does not pull in black.
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            const float* s = acc.data() + i * 4;
+            std::uint8_t* d = image->pixel(x, y);
+            const float a = s[3];
+            if (a > 1.0f / 512) {
+                for (int k = 0; k < 3; ++k)
+                    d[k] = static_cast<std::uint8_t>(std::lround(std::clamp(s[k] / a, 0.0f, 1.0f) * 255));
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    d[k] = static_cast<std::uint8_t>(
+                        std::lround(std::clamp(lastColour[i * 3 + k], 0.0f, 1.0f) * 255));
+            }
+            d[3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        }
+    }
+    // One ring of colour around the art for the same reason.
+    const std::vector<std::uint8_t> before(image->data(),
+                                           image->data() + static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* self = before.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            if (self[3] != 0) continue;
+            const int nx[4] = {x - 1, x + 1, x, x};
+            const int ny[4] = {y, y, y - 1, y + 1};
+            for (int k = 0; k < 4; ++k) {
+                if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
+                const std::uint8_t* n = before.data() + (static_cast<std::size_t>(ny[k]) * w + nx[k]) * 4;
+                if (n[3] == 0) continue;
+                std::uint8_t* d = image->pixel(x, y);
+                d[0] = n[0], d[1] = n[1], d[2] = n[2];
+                break;
+            }
+        }
+    }
+    return image;
+}
+
+Texture Sprite::texture() const {
+    std::call_once(once_, [this] { texture_ = rasterize(pixelsPerUnit); });
+    return texture_;
+}
+
+} // namespace woolly
