@@ -1,0 +1,14 @@
+#pragma once
+
+namespace woolly {
+
+class ComponentRegistry;
+class Engine;
+class PhysicsWorld;
+
+// The collider and rigid body classes that scene data can name.
+void registerPhysicsClasses(ComponentRegistry& registry);
+// Puts the physics world into the engine (once); returns it.
+PhysicsWorld* installPhysics(Engine& engine);
+
+} // namespace woolly
