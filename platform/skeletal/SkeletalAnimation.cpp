@@ -1,6 +1,7 @@
 #include "platform/skeletal/SkeletalAnimation.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/skeletal/SkeletalSystem.h"
 
 #include <cmath>
@@ -51,20 +52,29 @@ bool SkeletalAnimation::ensureBuilt() {
     GameObject* skeleton = engine().createObject(kSkeletonName, &object());
     bones_.reserve(rig_->bones.size());
     for (const RigBone& b : rig_->bones) {
-        GameObject* parent = b.parent < 0 ? skeleton : bones_[static_cast<std::size_t>(b.parent)];
+        GameObject* parent = b.parent < 0 ? skeleton : bones_[static_cast<std::size_t>(b.parent)].get();
         GameObject* bone = engine().createObject(b.name, parent);
         bone->setLocalPosition({b.position.x, b.position.y, 0});
         bone->setLocalRotation(b.rotation);
         bone->setLocalScale({b.scale.x, b.scale.y, 1});
-        bones_.push_back(bone);
+        bones_.push_back(bone->ref());
     }
     parts_.reserve(rig_->parts.size());
     for (const RigPart& p : rig_->parts) {
-        GameObject* part = engine().createObject(p.name, bones_[static_cast<std::size_t>(p.bone)]);
+        GameObject* part = engine().createObject(p.name, bones_[static_cast<std::size_t>(p.bone)].get());
         part->setLocalPosition({p.position.x, p.position.y, 0});
         part->setLocalRotation(p.rotation);
         part->setLocalScale({p.scale.x, p.scale.y, 1});
-        parts_.push_back(part);
+        auto made = engine().registry().make("SpriteRenderer");
+        auto renderer = std::dynamic_pointer_cast<SpriteRenderer>(made);
+        if (!renderer) renderer = std::make_shared<SpriteRenderer>();
+        renderer->setSprite(p.sprite);
+        renderer->setSortingOrder(SortingOrder + static_cast<std::int32_t>(parts_.size()));
+        renderer->setColor(rig_->resolve(p.color, Skin));
+        renderer->setEnabled(p.visible);
+        part->addComponent(renderer);
+        parts_.push_back(part->ref());
+        renderers_.push_back(Ref<SpriteRenderer>(renderer));
     }
     partColors_.assign(rig_->parts.size(), Color{});
     partVisible_.assign(rig_->parts.size(), true);
@@ -130,12 +140,12 @@ float SkeletalAnimation::trackTime(int track) const {
 
 GameObject* SkeletalAnimation::boneObject(std::string_view bone) const {
     const int i = rig_ ? rig_->boneIndex(bone) : -1;
-    return i < 0 || bones_.empty() ? nullptr : bones_[static_cast<std::size_t>(i)];
+    return i < 0 || bones_.empty() ? nullptr : bones_[static_cast<std::size_t>(i)].get();
 }
 
 GameObject* SkeletalAnimation::partObject(std::string_view part) const {
     const int i = rig_ ? rig_->partIndex(part) : -1;
-    return i < 0 || parts_.empty() ? nullptr : parts_[static_cast<std::size_t>(i)];
+    return i < 0 || parts_.empty() ? nullptr : parts_[static_cast<std::size_t>(i)].get();
 }
 
 Color SkeletalAnimation::partColor(std::string_view part) const {
@@ -206,7 +216,8 @@ void SkeletalAnimation::applyPose() {
     }
     for (std::size_t i = 0; i < nb; ++i) {
         const RigBone& rest = rig_->bones[i];
-        GameObject* bone = bones_[i];
+        GameObject* bone = bones_[i].get();
+        if (!bone) continue;
         bone->setLocalPosition({rest.position.x + translate[i].x, rest.position.y + translate[i].y, 0});
         bone->setLocalRotation(rest.rotation + rotate[i]);
         bone->setLocalScale({rest.scale.x * scale[i].x, rest.scale.y * scale[i].y, 1});
@@ -218,6 +229,10 @@ void SkeletalAnimation::applyPose() {
 void SkeletalAnimation::showPart(std::size_t index, Color color, bool visible) {
     partColors_[index] = color;
     partVisible_[index] = visible;
+    SpriteRenderer* r = renderers_[index].get();
+    if (!r) return;
+    r->setColor(color);
+    if (r->enabled() != visible) r->setEnabled(visible);
 }
 
 } // namespace woolly

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/skeletal/Rig.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace woolly {
 
 class GameObject;
+class SpriteRenderer;
 
 // A figure made of bones and vector-art parts (a rig from assets/rigs/NAME.json), posed by
 // named animations on numbered tracks.
@@ -101,8 +103,10 @@ class SkeletalAnimation : public Component {
     bool built_ = false;
     std::map<int, Track> tracks_;
     std::vector<PendingSet> pendingTrace_;
-    std::vector<GameObject*> bones_; // owned by the scene; children of this object
-    std::vector<GameObject*> parts_;
+    // Children of this object; handles, in case game code destroys some of them.
+    std::vector<Ref<GameObject>> bones_;
+    std::vector<Ref<GameObject>> parts_;
+    std::vector<Ref<SpriteRenderer>> renderers_; // one per part, on the part's object
     std::vector<Color> partColors_;
     std::vector<bool> partVisible_;
 };

@@ -3,6 +3,7 @@
 #include "platform/skeletal/SkeletalAnimation.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/skeletal/SkeletalClasses.h"
 #include "platform/skeletal/SkeletalSystem.h"
 
@@ -277,6 +278,31 @@ TEST_F(SkeletalFixture, PartKeysSetVisibilityAndBlendColoursThroughTheSkin) {
         frames(1);
         EXPECT_TRUE(figure->partVisible("eye"));
     }
+}
+
+TEST_F(SkeletalFixture, EachPartDrawsItsSpriteInRigOrderWithItsColourAndVisibility) {
+    GameObject* obj = engine.createObject("Sheep3");
+    auto c = std::static_pointer_cast<SkeletalAnimation>(engine.registry().make("SkeletalAnimation"));
+    c->RigName = "figure";
+    c->Skin = "coal";
+    c->SortingOrder = 20;
+    obj->addComponent(c);
+    auto* wool = c->partObject("wool")->get<SpriteRenderer>();
+    auto* eye = c->partObject("eye")->get<SpriteRenderer>();
+    ASSERT_TRUE(wool && eye);
+    EXPECT_EQ(wool->sprite().name, "puff");
+    EXPECT_EQ(eye->sprite().name, "dot");
+    EXPECT_EQ(wool->sortingOrder(), 20);
+    EXPECT_EQ(eye->sortingOrder(), 21);
+    EXPECT_EQ(wool->color(), (Color{0, 0, 0, 1})); // the coal skin's wool
+    c->setAnimation(0, "blink", false);
+    frames(1);
+    frames(2, 0.25);
+    EXPECT_FALSE(eye->enabled());
+    EXPECT_EQ(wool->color(), (Color{0.5f, 0, 0, 1}));
+    c->clearTracks();
+    frames(1);
+    EXPECT_TRUE(eye->enabled());
 }
 
 TEST_F(SkeletalFixture, UnknownNamesWarnAndChangeNothing) {

@@ -1,0 +1,144 @@
+// Rig files: what a good one gives, the one-line error of a broken one, and the game's own rigs.
+#include "platform/skeletal/RigReader.h"
+
+#include "platform/render/SpriteLibrary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace woolly;
+
+namespace {
+
+std::optional<Rig> parse(const std::string& text, std::string* error) {
+    return RigReader::parse(text, "t", "rigs/t.json", error);
+}
+
+} // namespace
+
+TEST(RigReader, ReadsBonesPartsSkinsAndKeys) {
+    std::string error;
+    auto rig = parse(R"({
+      "palette": {"wool": "#ff8000", "ink": [0, 0, 0]},
+      "skins": {"a": {}, "b": {"wool": "#00000080"}},
+      "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "position": [1, 2], "rotation": 5, "scale": [2, 3]}],
+      "parts": [{"name": "p", "bone": "arm", "sprite": "s", "color": "wool", "visible": false}],
+      "animations": {"wave": {"duration": 2, "curve": "smooth", "bones": {"arm": {
+          "rotate": [[0, 1], [2, 3, "stepped"]]}}}}
+    })",
+                     &error);
+    ASSERT_TRUE(rig) << error;
+    ASSERT_EQ(rig->bones.size(), 2u);
+    EXPECT_EQ(rig->bones[1].parent, 0);
+    EXPECT_EQ(rig->bones[1].position, (Vec2{1, 2}));
+    EXPECT_EQ(rig->bones[1].scale, (Vec2{2, 3}));
+    EXPECT_EQ(rig->defaultSkin, "a"); // the first skin when none is named
+    EXPECT_FALSE(rig->parts[0].visible);
+    EXPECT_EQ(rig->resolve(rig->parts[0].color, ""), (Color{1, 128 / 255.0f, 0, 1}));
+    EXPECT_EQ(rig->resolve(rig->parts[0].color, "b"), (Color{0, 0, 0, 128 / 255.0f}));
+    const RigAnimation* wave = rig->animation("wave");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(wave->bones[0].rotate.size(), 2u);
+    EXPECT_EQ(wave->bones[0].rotate[0].curve, Curve::Smooth); // the animation's curve by default
+    EXPECT_EQ(wave->bones[0].rotate[1].curve, Curve::Stepped);
+}
+
+TEST(RigReader, ABrokenFileGivesOneLineNamingThePlace) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"bones": [{"name": "a"}],)", "rigs/t.json: [json.exception.parse_error"},
+        {R"([])", "rigs/t.json: /: expected the rig object, got a list"},
+        {R"({"parts": []})", "rigs/t.json: /: a rig needs \"bones\""},
+        {R"({"bones": [], "x": 1})", "rigs/t.json: /x: unknown key \"x\""},
+        {R"({"bones": []})", "rigs/t.json: /bones: a rig needs at least one bone"},
+        {R"({"bones": [{"name": "a"}, {"name": "b"}]})",
+         "rigs/t.json: /bones/1: only the first bone has no \"parent\""},
+        {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "c"}]})",
+         "rigs/t.json: /bones/1/parent: no earlier bone named \"c\""},
+        {R"({"bones": [{"name": "a"}, {"name": "a", "parent": "a"}]})",
+         "rigs/t.json: /bones/1/name: a second bone named \"a\""},
+        {R"({"bones": [{"name": "a", "position": [1]}]})",
+         "rigs/t.json: /bones/0/position: expected [x, y], got a list"},
+        {R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "bone": "z", "sprite": "s"}]})",
+         "rigs/t.json: /parts/0/bone: no bone named \"z\""},
+        {R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "bone": "a"}]})",
+         "rigs/t.json: /parts/0: a part needs a \"sprite\""},
+        {R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "bone": "a", "sprite": "s", "color": "wool"}]})",
+         "rigs/t.json: /parts/0/color: no palette colour named \"wool\""},
+        {R"({"palette": {"w": "#12345"}, "bones": [{"name": "a"}]})",
+         "rigs/t.json: /palette/w: expected a colour \"#rrggbb\" or \"#rrggbbaa\""},
+        {R"({"palette": {"w": [1, 2, 0]}, "bones": [{"name": "a"}]})",
+         "rigs/t.json: /palette/w/1: colour channels go from 0 to 1"},
+        {R"({"skins": {"s": {"w": "#000000"}}, "bones": [{"name": "a"}]})",
+         "rigs/t.json: /skins/s/w: no palette colour named \"w\""},
+        {R"({"skins": {"s": {}}, "defaultSkin": "q", "bones": [{"name": "a"}]})",
+         "rigs/t.json: /defaultSkin: no skin named \"q\""},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {}}}})",
+         "rigs/t.json: /animations/x: an animation needs a \"duration\""},
+        {R"({"bones": [{"name": "a"}], "animations": {"x/y": {"duration": 0}}})",
+         "rigs/t.json: /animations/x~1y/duration: the duration is more than 0"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"duration": 1, "bones": {"b": {}}}}})",
+         "rigs/t.json: /animations/x/bones/b: no bone named \"b\""},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"duration": 1, "bones": {"a": {"spin": []}}}}})",
+         "rigs/t.json: /animations/x/bones/a/spin: unknown key \"spin\""},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"duration": 1, "bones": {"a": {"rotate": [[0, 1], [0, 2]]}}}}})",
+         "rigs/t.json: /animations/x/bones/a/rotate/1/0: key times must rise"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"duration": 1, "bones": {"a": {"rotate": [[2, 1]]}}}}})",
+         "rigs/t.json: /animations/x/bones/a/rotate/0/0: key time 2.000000 lies outside the duration"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"duration": 1, "bones": {"a": {"rotate": [[0, 1, "bouncy"]]}}}}})",
+         "rigs/t.json: /animations/x/bones/a/rotate/0/2: a curve is \"linear\", \"stepped\" or \"smooth\", "
+         "not \"bouncy\""},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"duration": 1, "bones": {"a": {"translate": [[0, 1]]}}}}})",
+         "rigs/t.json: /animations/x/bones/a/translate/0/1: expected [x, y], got a number"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"duration": 1, "bones": {"a": {"rotate": []}}}}})",
+         "rigs/t.json: /animations/x/bones/a/rotate: a timeline needs at least one key"},
+        {R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "bone": "a", "sprite": "s"}],
+             "animations": {"x": {"duration": 1, "parts": {"p": {"visible": [[0, 1]]}}}}})",
+         "rigs/t.json: /animations/x/parts/p/visible/0/1: expected true or false, got a number"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error << "\nwanted: " << c.error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+// Every rig the game ships reads cleanly; the sheep has the animations the level play names.
+TEST(RigReader, TheGamesRigsRead) {
+    const std::filesystem::path folder = std::filesystem::path(WOOLLY_ASSET_DIR) / "rigs";
+    SpriteLibrary sprites;
+    std::vector<std::string> problems;
+    sprites.loadFolder(std::filesystem::path(WOOLLY_ASSET_DIR) / "sprites", problems);
+    for (const auto& p : problems)
+        EXPECT_EQ(p.find("sheep_rig.json"), std::string::npos) << p;
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        auto rig = RigReader::parse(ss.str(), entry.path().stem().string(), entry.path().filename().string(),
+                                    &error);
+        EXPECT_TRUE(rig) << error;
+        if (!rig) continue;
+        ++read;
+        // Every sprite a part draws exists.
+        for (const RigPart& p : rig->parts)
+            EXPECT_TRUE(sprites.has(p.sprite))
+                << entry.path().filename() << ": part " << p.name << " draws the unknown sprite " << p.sprite;
+        if (entry.path().stem() == "sheep") {
+            for (const char* name : {"1-idle sheep", "2-thinking sheep", "3-angry sheep", "4-running sheep",
+                                     "5-jumping sheep", "7-scary bacl sheep"})
+                EXPECT_NE(rig->animation(name), nullptr) << "sheep lacks \"" << name << "\"";
+            EXPECT_GE(rig->skins.size(), 2u);
+        }
+    }
+    EXPECT_GE(read, 1);
+}
