@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/core/EngineSystem.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace woolly {
+
+class AudioSource;
+class Engine;
+
+// Keeps the playing sources in game time and hands their voices to a backend: the sound
+// device in a window, the silent twin headless. Each frame it ends the one-shots whose time
+// is up and passes volume changes of playing sources on to their voices.
+class AudioSystem : public EngineSystem {
+  public:
+    AudioSystem(std::unique_ptr<AudioLibrary> library, std::unique_ptr<AudioBackend> backend);
+    ~AudioSystem() override;
+
+    // Loads the clips of `assetRoot`/audio (problems go to stderr, one line each) and adds the
+    // system to the engine: with the sound device when `window` is set and it opens, else
+    // silent. Headless runs never open the device.
+    static AudioSystem& install(Engine& engine, const std::filesystem::path& assetRoot, bool window);
+
+    AudioLibrary& library() { return *library_; }
+    AudioBackend& backend() { return *backend_; }
+    bool clipExists(const std::string& name) const { return library_->has(name); }
+    float clipLength(const std::string& name) const { return library_->clipLength(name); }
+    // Sources started and not yet ended or stopped (a one-shot ends at the sweep after its time).
+    std::size_t activeSources() const { return active_.size(); }
+
+    void lateFrame(Engine& engine, float dt) override;
+    void pausedFrame(Engine& engine, float dt) override;
+
+  private:
+    friend class AudioSource;
+    void begin(AudioSource& source);
+    void end(AudioSource& source);
+    void reportMissing(Engine& engine, const std::string& clip);
+
+    std::unique_ptr<AudioLibrary> library_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<AudioSource*> active_;
+    std::set<std::string> reported_;
+    bool paused_ = false;
+};
+
+// Whether a clip of that name exists in the engine's audio system (every name does when the
+// engine has none). For data checks.
+bool audioClipExists(const Engine& engine, const std::string& name);
+
+} // namespace woolly
