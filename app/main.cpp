@@ -1,6 +1,7 @@
 // Woolly Road: the game's entry point. Plays in a window, or headless from a script.
 #include "app/GameRegistry.h"
 #include "platform/PreferenceStore.h"
+#include "platform/ads/AdsSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     engine.setPrefs(store.get());
 
     HeadlessRunner runner(engine, cl.maxTime);
+    installAds(engine, cl, &runner);
     const int code =
         cl.scriptFile.empty() ? runner.runFree(cl.scene) : runner.run(script, cl.scriptFile, cl.scene);
     engine.setPrefs(nullptr);

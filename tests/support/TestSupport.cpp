@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "tests/support/TestAdClient.h"
 #include "tests/support/TestLifecycle.h"
 #include "tests/support/TestRoller.h"
 #include "tests/support/TestSheepDriver.h"
@@ -21,6 +22,12 @@ void registerTestSupport(ComponentRegistry& registry) {
         .field("LogFrames", &TestLifecycle::LogFrames)
         .op("ActivateTarget", &TestLifecycle::ActivateTarget)
         .op("LoadNext", &TestLifecycle::LoadNext);
+    registry.add<TestAdClient>("TestAdClient")
+        .field("InterstitialTimes", &TestAdClient::InterstitialTimes)
+        .field("RewardedTimes", &TestAdClient::RewardedTimes)
+        .field("Banner", &TestAdClient::Banner)
+        .op("ShowInterstitial", &TestAdClient::ShowInterstitial)
+        .op("ShowRewarded", &TestAdClient::ShowRewarded);
     TestSheepDriver::bind(registry);
 }
 
