@@ -112,6 +112,8 @@ class Engine {
     void loadScene(int buildIndex);
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneIndex() const { return activeSceneIndex_; }
+    // Counts scene switches: objects of the current scene carry this value.
+    std::uint64_t sceneSerial() const { return sceneSerial_; }
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
     // Loads the named scene at once.
     bool loadSceneNow(const std::string& name);
