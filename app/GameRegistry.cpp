@@ -1,8 +1,11 @@
 #include "app/GameRegistry.h"
 
+#include "platform/anim/AnimationSetup.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/physics/PhysicsSetup.h"
 #include "platform/skeletal/SkeletalClasses.h"
+#include "platform/ui/RenderClasses.h"
 #include "tests/support/TestSupport.h"
 
 namespace woolly {
@@ -10,6 +13,9 @@ namespace woolly {
 void registerGameClasses(ComponentRegistry& registry) {
     registerAudioClasses(registry);
     registerSkeletalClasses(registry);
+    registerRenderClasses(registry);
+    registerPhysicsClasses(registry);
+    registerAnimationClasses(registry);
     // Small scripts that the scenario scenes under assets/scenes/_Test* use.
     registerTestSupport(registry);
 }

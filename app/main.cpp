@@ -2,12 +2,14 @@
 #include "app/GameRegistry.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ads/AdsSetup.h"
+#include "platform/anim/AnimationSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RunnerScript.h"
 #include "platform/null/MemoryPreferenceStore.h"
+#include "platform/physics/PhysicsSetup.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <cstdio>
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.setScenes(&library);
+    installPhysics(engine);
+    installAnimation(engine);
 
     if (cl.checkData) {
         // Scenes of the build order that have no file yet are listed but do not fail the check.

@@ -13,24 +13,24 @@ namespace woolly {
 namespace {
 template <class T> ClassBinder<T> addCollider(ComponentRegistry& registry, const char* name) {
     auto binder = registry.add<T>(name);
-    binder.field("IsTrigger", &Collider::isTrigger)
-        .field("Offset", &Collider::offset)
-        .field("Friction", &Collider::friction)
-        .field("Bounciness", &Collider::bounciness);
+    binder.field("isTrigger", &Collider::isTrigger)
+        .field("offset", &Collider::offset)
+        .field("friction", &Collider::friction)
+        .field("bounciness", &Collider::bounciness);
     return binder;
 }
 } // namespace
 
 void registerPhysicsClasses(ComponentRegistry& registry) {
-    addCollider<BoxCollider>(registry, "BoxCollider").field("Size", &BoxCollider::size);
-    addCollider<CircleCollider>(registry, "CircleCollider").field("Radius", &CircleCollider::radius);
-    addCollider<PolygonCollider>(registry, "PolygonCollider").field("Points", &PolygonCollider::points);
+    addCollider<BoxCollider>(registry, "BoxCollider").field("size", &BoxCollider::size);
+    addCollider<CircleCollider>(registry, "CircleCollider").field("radius", &CircleCollider::radius);
+    addCollider<PolygonCollider>(registry, "PolygonCollider").field("points", &PolygonCollider::points);
     registry.add<RigidBody>("RigidBody")
-        .field("Mass", &RigidBody::mass)
-        .field("GravityScale", &RigidBody::gravityScale)
-        .field("LinearDamping", &RigidBody::linearDamping)
-        .field("AngularDamping", &RigidBody::angularDamping)
-        .field("FixedRotation", &RigidBody::fixedRotation);
+        .field("mass", &RigidBody::mass)
+        .field("gravityScale", &RigidBody::gravityScale)
+        .field("linearDamping", &RigidBody::linearDamping)
+        .field("angularDamping", &RigidBody::angularDamping)
+        .field("fixedRotation", &RigidBody::fixedRotation);
 }
 
 PhysicsWorld* installPhysics(Engine& engine) {

@@ -13,17 +13,7 @@ constexpr const char* kSkeletonName = "Skeleton";
 }
 
 void SkeletalAnimation::onCreate() {
-    SkeletalSystem::of(engine()).figureCreated(*this);
-    if (!ensureBuilt()) return;
-    if (!Animation.empty()) {
-        if (const RigAnimation* a = rig_->animation(Animation))
-            tracks_[0] = Track{a, 0, Loop, true};
-        else
-            engine().reportDataError("rigs/" + RigName + ".json: object '" + object().name() +
-                                     "' starts with animation \"" + Animation +
-                                     "\", which the rig does not have");
-    }
-    applyPose();
+    ensureBuilt();
 }
 
 void SkeletalAnimation::onDestroy() {
@@ -78,6 +68,17 @@ bool SkeletalAnimation::ensureBuilt() {
     }
     partColors_.assign(rig_->parts.size(), Color{});
     partVisible_.assign(rig_->parts.size(), true);
+    SkeletalSystem::of(engine()).figureCreated(*this);
+
+    if (!Animation.empty()) {
+        if (const RigAnimation* a = rig_->animation(Animation))
+            tracks_[0] = Track{a, 0, Loop, true};
+        else
+            engine().reportDataError("rigs/" + RigName + ".json: object '" + object().name() +
+                                     "' starts with animation \"" + Animation +
+                                     "\", which the rig does not have");
+    }
+    applyPose();
     return true;
 }
 

@@ -410,6 +410,23 @@ TEST_F(SkeletalFixture, AFigureDestroyedBeforeTheFlushStillWritesItsLine) {
     EXPECT_EQ(lines("anim").size(), 1u);
 }
 
+TEST_F(SkeletalFixture, AFigureSetWhileHiddenPlaysOnceShownAndKeepsWhatWasSet) {
+    GameObject* obj = engine.createObject("Sheep9");
+    obj->setActive(false);
+    auto c = std::static_pointer_cast<SkeletalAnimation>(engine.registry().make("SkeletalAnimation"));
+    c->RigName = "figure";
+    c->Animation = "hop"; // the starting animation does not replace a set made before creation
+    obj->addComponent(c);
+    c->setAnimation(0, "nod", false);
+    frames(2, 0.25);
+    EXPECT_EQ(lines("anim").size(), 1u);
+    EXPECT_EQ(c->trackTime(0), 0.0f);
+    obj->setActive(true);
+    frames(2, 0.25);
+    EXPECT_EQ(c->animationOn(0), "nod");
+    EXPECT_FLOAT_EQ(c->trackTime(0), 0.25f);
+}
+
 TEST_F(SkeletalFixture, TheStartingAnimationPlaysFromCreationWithoutATraceLine) {
     GameObject* obj = engine.createObject("Lion");
     auto c = std::static_pointer_cast<SkeletalAnimation>(engine.registry().make("SkeletalAnimation"));

@@ -1,0 +1,92 @@
+#include "platform/anim/AnimationLibrary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace woolly {
+
+using json = nlohmann::json;
+
+namespace {
+constexpr int kMaxNesting = 8; // controllers naming clips naming ...: a loop of names ends here
+}
+
+const std::filesystem::path& AnimationLibrary::folder() {
+    if (folder_.empty() && folderSource_) folder_ = folderSource_();
+    return folder_;
+}
+
+AnimationLibrary::Entry& AnimationLibrary::load(const std::string& name, int depth) {
+    if (auto it = entries_.find(name); it != entries_.end()) return it->second;
+    Entry entry;
+    const std::filesystem::path file = folder() / (name + ".json");
+    const std::string shown = "anims/" + name + ".json";
+    std::ifstream in(file, std::ios::binary);
+    if (name.empty() || !in) {
+        entry.error = "no animation named \"" + name + "\" (" + shown + ")";
+        return entries_[name] = std::move(entry);
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc;
+    try {
+        doc = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        const std::string body = text.str();
+        const std::size_t upTo = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, body.size());
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < upTo; ++i, ++column)
+            if (body[i] == '\n') ++line, column = 0;
+        entry.error = shown + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
+        return entries_[name] = std::move(entry);
+    }
+    std::string error;
+    if (doc.is_object() && doc.contains("states")) {
+        auto clips = [this, depth](const std::string& clipName, std::string* err) {
+            if (depth >= kMaxNesting) {
+                *err = "clips name each other in a loop";
+                return std::shared_ptr<const AnimationClip>();
+            }
+            Entry& e = load(clipName, depth + 1);
+            if (!e.clip)
+                *err = e.error.empty() ? "\"" + clipName + "\" is a controller, not a clip" : e.error;
+            return e.clip;
+        };
+        entry.controller = AnimatorController::fromJson(doc, name, clips, &error);
+    } else {
+        entry.clip = AnimationClip::fromJson(doc, name, &error);
+        if (entry.clip) entry.controller = AnimatorController::playing(entry.clip);
+    }
+    if (!entry.controller) entry.error = shown + ": " + error;
+    return entries_[name] = std::move(entry);
+}
+
+std::shared_ptr<const AnimationClip> AnimationLibrary::clip(const std::string& name, std::string* error) {
+    Entry& e = load(name, 0);
+    if (!e.clip && error) *error = e.error.empty() ? "\"" + name + "\" is a controller, not a clip" : e.error;
+    return e.clip;
+}
+
+std::shared_ptr<const AnimatorController> AnimationLibrary::controller(const std::string& name,
+                                                                       std::string* error) {
+    Entry& e = load(name, 0);
+    if (!e.controller && error) *error = e.error;
+    return e.controller;
+}
+
+void AnimationLibrary::addClip(std::shared_ptr<const AnimationClip> clip) {
+    Entry e;
+    e.controller = AnimatorController::playing(clip);
+    e.clip = std::move(clip);
+    entries_[e.clip->name] = std::move(e);
+}
+
+void AnimationLibrary::addController(std::shared_ptr<const AnimatorController> controller) {
+    Entry e;
+    e.controller = std::move(controller);
+    entries_[e.controller->name] = std::move(e);
+}
+
+} // namespace woolly

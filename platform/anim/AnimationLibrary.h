@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimatorController.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace woolly {
+
+// Clips and controllers by name from the anims folder (assets/anims/NAME.json, the name
+// being the path without ".json", such as "Level1/AxeSwing"). Each file is read once; a
+// file that cannot be used is reported once, as one line naming the file and the place.
+class AnimationLibrary {
+  public:
+    // The folder may be given later, or found when first needed.
+    void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    void setFolderSource(std::function<std::filesystem::path()> source) { folderSource_ = std::move(source); }
+    const std::filesystem::path& folder();
+
+    // The named clip, or nullptr with `error` set.
+    std::shared_ptr<const AnimationClip> clip(const std::string& name, std::string* error);
+    // The named controller; a file holding a clip gives a one-state controller playing it.
+    std::shared_ptr<const AnimatorController> controller(const std::string& name, std::string* error);
+
+    // Clips and controllers made in code, found by name like those from files.
+    void addClip(std::shared_ptr<const AnimationClip> clip);
+    void addController(std::shared_ptr<const AnimatorController> controller);
+
+  private:
+    struct Entry {
+        std::shared_ptr<const AnimationClip> clip;
+        std::shared_ptr<const AnimatorController> controller;
+        std::string error;
+    };
+    Entry& load(const std::string& name, int depth);
+
+    std::filesystem::path folder_;
+    std::function<std::filesystem::path()> folderSource_;
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
+} // namespace woolly

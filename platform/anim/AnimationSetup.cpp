@@ -1,0 +1,28 @@
+#include "platform/anim/AnimationSetup.h"
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace woolly {
+
+void registerAnimationClasses(ComponentRegistry& registry) {
+    registry.add<Animator>("Animator")
+        .field("controller", &Animator::controllerName)
+        .field("speed", &Animator::speed)
+        .op("setTrigger", &Animator::setTrigger)
+        .op("resetTrigger", &Animator::resetTrigger)
+        .op("play", &Animator::play)
+        .op("useController", &Animator::useController);
+}
+
+AnimationSystem* installAnimation(Engine& engine) {
+    if (auto* system = engine.system<AnimationSystem>()) return system;
+    auto* system = engine.addSystem(std::make_unique<AnimationSystem>(engine));
+    system->addColorTarget<SpriteRenderer>();
+    return system;
+}
+
+} // namespace woolly
