@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RunnerScript.h"
 #include "platform/null/MemoryPreferenceStore.h"
+#include "platform/sdl/VideoLayer.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
@@ -60,25 +61,25 @@ int main(int argc, char** argv) {
         std::fputs(commandLineUsage(), stdout);
         return 0;
     }
-    if (!cl.headless && !cl.checkData) {
-        std::fprintf(stderr, "woolly: this build plays headless only (--headless or --script)\n");
-        return 2;
-    }
+    // Without --headless (or --script) the game plays in a window.
+    const bool window = !cl.headless && !cl.checkData;
 
     EngineSettings settings;
     settings.fps = cl.fps;
     settings.fixedStep = static_cast<float>(cl.fixedStep);
     settings.seed = cl.seed;
-    settings.headless = true;
+    settings.headless = !window;
     Engine engine(settings);
     registerGameClasses(engine.registry());
 
-    SceneLibrary library(assetFolder(cl, argv[0]));
+    const fs::path assets = assetFolder(cl, argv[0]);
+    SceneLibrary library(assets);
     if (!library.open(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     engine.setScenes(&library);
+    VideoLayer video(engine, library, assets);
     installPhysics(engine);
     installAnimation(engine);
 
@@ -86,7 +87,9 @@ int main(int argc, char** argv) {
         // Scenes of the build order that have no file yet are listed but do not fail the check.
         for (const auto& name : library.missingBuildScenes())
             std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
-        const auto problems = library.checkAll(engine);
+        auto problems = video.problems();
+        const auto sceneProblems = library.checkAll(engine);
+        problems.insert(problems.end(), sceneProblems.begin(), sceneProblems.end());
         for (const auto& p : problems)
             std::printf("%s\n", p.c_str());
         if (problems.empty())
@@ -143,6 +146,18 @@ int main(int argc, char** argv) {
 
     HeadlessRunner runner(engine, cl.maxTime);
     installAds(engine, cl, &runner);
+    if (window) {
+        // The splash scene when there is one, else the art gallery.
+        std::string first = library.hasScene("_Splash") ? "_Splash" : "_Gallery";
+        if (cl.sceneGiven) first = cl.scene;
+        const int windowCode = video.playInWindow(first);
+        engine.trace().write("end");
+        engine.trace().flush();
+        engine.trace().setEnabled(false);
+        engine.setPrefs(nullptr);
+        return windowCode;
+    }
+    video.hookRunner(runner);
     const int code =
         cl.scriptFile.empty() ? runner.runFree(cl.scene) : runner.run(script, cl.scriptFile, cl.scene);
     engine.setPrefs(nullptr);

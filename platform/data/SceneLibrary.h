@@ -59,6 +59,8 @@ class SceneLibrary {
     bool assetExists(FieldKind kind, const std::string& name) const {
         return !assetExists_ || assetExists_(kind, name);
     }
+    // The check set so far, so that a layer can add its kind and hand the others on.
+    const std::function<bool(FieldKind, const std::string&)>& assetExistsCheck() const { return assetExists_; }
 
     // The parsed file, or nullptr with `error` set (file and line:column of a syntax error).
     const nlohmann::json* document(const std::filesystem::path& file, std::string* error);

@@ -46,13 +46,14 @@ void DrawList::addQuad(DrawSpace space, int order, float depth, Texture texture,
 }
 
 void DrawList::addSprite(DrawSpace space, int order, float depth, const Sprite& sprite,
-                         const Affine2& transform, Color color, const DrawClip* clip) {
+                         const Affine2& transform, Color color, const DrawClip* clip, float density) {
     if (color.a <= 0) return;
     const float x0 = -sprite.pivot.x * sprite.size.x, y0 = -sprite.pivot.y * sprite.size.y;
     const float x1 = x0 + sprite.size.x, y1 = y0 + sprite.size.y;
     const Vec2 corners[4] = {transform.apply({x0, y0}), transform.apply({x1, y0}), transform.apply({x1, y1}),
                              transform.apply({x0, y1})};
-    addQuad(space, order, depth, sprite.texture(), corners, color, clip);
+    addQuad(space, order, depth, density > 0 ? sprite.textureFor(density) : sprite.texture(), corners, color,
+            clip);
 }
 
 void DrawList::sort() {

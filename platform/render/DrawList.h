@@ -55,9 +55,10 @@ class DrawList {
     // is mapped whole.
     void addQuad(DrawSpace space, int order, float depth, Texture texture, const Vec2 corners[4], Color color,
                  const DrawClip* clip = nullptr);
-    // A sprite placed by `transform` (sprite units to `space`), tinted by `color`.
+    // A sprite placed by `transform` (sprite units to `space`), tinted by `color`. `density`:
+    // about how many screen pixels one sprite unit covers (0: the sprite's own density).
     void addSprite(DrawSpace space, int order, float depth, const Sprite& sprite, const Affine2& transform,
-                   Color color, const DrawClip* clip = nullptr);
+                   Color color, const DrawClip* clip = nullptr, float density = 0);
 
     // Stable sort into drawing order.
     void sort();

@@ -6,6 +6,7 @@
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace woolly {
 
@@ -25,6 +26,9 @@ void Renderer::removeSource(DrawSource* source) {
 
 Color Renderer::buildFrame(Engine& engine, DrawList& out) {
     out.clear();
+    Camera* camera = Camera::main(engine);
+    const float k = Renderer::kCanvasHeight / 10.0f;
+    const float perUnit = camera ? camera->canvasPerUnit() : k;
     if (sprites_) {
         for (SpriteRenderer* r : engine.findAllByType<SpriteRenderer>()) {
             if (r->sprite().empty()) continue;
@@ -34,14 +38,14 @@ Color Renderer::buildFrame(Engine& engine, DrawList& out) {
             Affine2 m = obj.worldMatrix();
             if (r->flipX() || r->flipY())
                 m = m * Affine2{r->flipX() ? -1.0f : 1.0f, 0, 0, r->flipY() ? -1.0f : 1.0f, 0, 0};
-            out.addSprite(DrawSpace::World, r->sortingOrder(), obj.position().z, *sprite, m, r->color());
+            const float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+            out.addSprite(DrawSpace::World, r->sortingOrder(), obj.position().z, *sprite, m, r->color(),
+                          nullptr, scale * perUnit);
         }
     }
     for (DrawSource* s : sources_)
         s->collect(engine, out);
     out.sort();
-    Camera* camera = Camera::main(engine);
-    const float k = Renderer::kCanvasHeight / 10.0f;
     const Affine2 view = camera
                              ? camera->viewMatrix()
                              : Affine2{k, 0, 0, k, Renderer::kCanvasWidth / 2, Renderer::kCanvasHeight / 2};

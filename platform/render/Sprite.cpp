@@ -193,6 +193,20 @@ std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
     return image;
 }
 
+Texture Sprite::textureFor(float density) const {
+    if (!(density > 0) || pixelsPerUnit <= 0) return texture();
+    int rung = static_cast<int>(std::ceil(2.0f * std::log2(density / pixelsPerUnit) - 0.05f));
+    const float longest = std::max(size.x, size.y);
+    while (rung > 0 && longest * pixelsPerUnit * std::pow(2.0f, static_cast<float>(rung) / 2) > 2048)
+        --rung;
+    rung = std::clamp(rung, -8, 8);
+    if (rung == 0) return texture();
+    std::lock_guard<std::mutex> lock(ladderMutex_);
+    auto& slot = ladder_[rung];
+    if (!slot) slot = rasterize(pixelsPerUnit * std::pow(2.0f, static_cast<float>(rung) / 2));
+    return slot;
+}
+
 Texture Sprite::texture() const {
     std::call_once(once_, [this] { texture_ = rasterize(pixelsPerUnit); });
     return texture_;

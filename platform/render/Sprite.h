@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/PixelBuffer.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,14 +69,21 @@ class Sprite {
     bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
     // Native size on a canvas.
     Vec2 nativeSize() const { return {size.x * pixelsPerUnit, size.y * pixelsPerUnit}; }
-    // The raster (made on first use).
+    // The raster at pixelsPerUnit (made on first use).
     Texture texture() const;
+    // A raster for drawing at about `density` screen pixels per sprite unit: the nearest of
+    // a ladder of densities (pixelsPerUnit times powers of the square root of two) at or above
+    // it, so the art stays crisp when shown larger or smaller than its native size. Each rung
+    // is made once; none is wider or taller than 2048 pixels.
+    Texture textureFor(float density) const;
     // A raster at any density, made now (tests, galleries).
     std::shared_ptr<PixelBuffer> rasterize(float pixelsPerUnit) const;
 
   private:
     mutable std::once_flag once_;
     mutable Texture texture_;
+    mutable std::mutex ladderMutex_;
+    mutable std::map<int, Texture> ladder_;
 };
 
 } // namespace woolly

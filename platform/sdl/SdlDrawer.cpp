@@ -51,7 +51,10 @@ void SdlDrawer::draw(const DrawList& list, Color clear, int pixelWidth, int pixe
         sweep();
     }
     SDL_SetRenderDrawColor(renderer_, byte(clear.r), byte(clear.g), byte(clear.b), 255);
-    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect all{0, 0, pixelWidth, pixelHeight};
+    SDL_RenderFillRect(renderer_, &all);
     const float sx = static_cast<float>(pixelWidth) / 1920.0f;
     const float sy = static_cast<float>(pixelHeight) / 1080.0f;
     batches_ = 0;

@@ -101,8 +101,14 @@ void Image::build(const UIDrawContext& ctx) {
     if (size.x <= 0 || size.y <= 0) return;
     const Color c = times(color_, ctx.tint);
     const Sprite* sprite = (ctx.sprites && !sprite_.empty()) ? ctx.sprites->find(sprite_.name) : nullptr;
-    Texture tex = sprite ? sprite->texture() : nullptr;
     const Fill f = fill();
+    Texture tex;
+    if (sprite) {
+        // Sliced images keep their borders at the native size; others draw at their shown size.
+        const float stretch = std::max(size.x / sprite->size.x, size.y / sprite->size.y);
+        tex = (f == Fill::None && sprite->sliced()) ? sprite->texture()
+                                                    : sprite->textureFor(stretch * ctx.pixelScale);
+    }
     std::vector<DrawVertex> verts;
     std::vector<int> idx;
     auto vertex = [&](Vec2 p, Vec2 uv) {
