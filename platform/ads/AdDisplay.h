@@ -15,8 +15,8 @@ class AdDisplay {
     // The banner now shown at that place, or nullptr for none.
     virtual void setBanner(BannerPlace place, const BannerAd* banner) = 0;
     virtual void showFullScreen(const FullScreenAd& ad) = 0;
-    // Every frame while a full-screen ad is shown: the seconds until it closes by itself.
-    virtual void updateFullScreen(const FullScreenAd& ad, double secondsLeft) = 0;
+    // Every frame while a full-screen ad is shown: the seconds it has been on screen.
+    virtual void updateFullScreen(const FullScreenAd& ad, double secondsShown) = 0;
     virtual void hideFullScreen() = 0;
 };
 

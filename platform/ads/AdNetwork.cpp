@@ -194,7 +194,7 @@ void AdNetwork::tickShown(double dt) {
         closeShown(shownEarns_);
         return;
     }
-    if (display_) display_->updateFullScreen(*shown_, shownSecondsLeft());
+    if (display_) display_->updateFullScreen(*shown_, shownFor_);
 }
 
 void AdNetwork::closeShown(bool earned) {

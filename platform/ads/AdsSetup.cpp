@@ -1,6 +1,7 @@
 #include "platform/ads/AdsSetup.h"
 
 #include "platform/ads/AdNetwork.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdUnitConfig.h"
 #include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
@@ -21,6 +22,7 @@ AdNetwork& installAds(Engine& engine, const CommandLine& commandLine, HeadlessRu
     AdNetwork& network = AdNetwork::install(engine, settings);
     network.setFill(commandLine.adsFill);
     network.setVideoWatched(commandLine.videoWatch);
+    AdOverlay::install(engine, network);
 
     if (SceneLibrary* library = engine.scenes()) {
         const auto path = library->root() / "config" / "ads.json";

@@ -1,0 +1,166 @@
+#include "platform/ads/AdOverlay.h"
+
+#include "platform/ads/AdNetwork.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace woolly;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The network with its overlay, and a game screen under it: one canvas whose whole area is
+// the button "GameBtn".
+struct OverlayFixture : ::testing::Test {
+    Engine engine{EngineSettings{}};
+    AdNetwork& ads = AdNetwork::install(engine, AdNetwork::Settings{});
+    AdOverlay& overlay = AdOverlay::install(engine, ads);
+    UISystem& ui = UISystem::of(engine);
+    int gameTaps = 0;
+
+    OverlayFixture() {
+        engine.trace().setEnabled(true);
+        AdUnitConfig units;
+        units.setUnitId(AdKind::Banner, "ca-app-pub-0000000000000000/1111111111");
+        units.setUnitId(AdKind::Interstitial, "ca-app-pub-0000000000000000/2222222222");
+        units.setUnitId(AdKind::Rewarded, "ca-app-pub-0000000000000000/3333333333");
+        ads.setUnits(units);
+
+        GameObject* canvas = engine.createObject("GameCanvas");
+        canvas->add<Canvas>()->setSortingOrder(100);
+        GameObject* btn = engine.createObject("GameBtn", canvas);
+        auto* rect = btn->add<UIRect>();
+        rect->setAnchors({0, 0}, {1, 1});
+        rect->setSizeDelta({0, 0});
+        btn->add<Image>();
+        btn->add<Button>()->addListener([this] { ++gameTaps; });
+        engine.advanceFrame();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.advanceFrame();
+    }
+    template <class Ad> std::shared_ptr<Ad> loaded(std::shared_ptr<Ad> ad) {
+        ad->load(AdRequest::plain());
+        frames(30);
+        EXPECT_TRUE(ad->isLoaded());
+        return ad;
+    }
+    void finger(Vec2 at) {
+        Input::of(engine).push({PointerEvent::Kind::Down, at});
+        Input::of(engine).push({PointerEvent::Kind::Up, at});
+    }
+    // The lines of these event types, with the fields that tell them apart.
+    Strings lines(const std::vector<std::string>& events) {
+        Strings out;
+        for (const auto& l : engine.trace().lines())
+            for (const auto& ev : events)
+                if (l.find("\"ev\":\"" + ev + "\"") != std::string::npos)
+                    out.push_back(l.substr(l.find("\"ev\"")));
+        return out;
+    }
+};
+
+TEST_F(OverlayFixture, CloseButtonIsShownOnlyWithAFullScreenAdAndClosesItAtOnce) {
+    auto video = loaded(ads.makeRewarded(ads.unitId(AdKind::Rewarded)));
+    bool earned = false;
+    video->onRewardEarned = [&](const AdReward&) { earned = true; };
+    std::string why;
+    EXPECT_EQ(ui.findShownButton(AdOverlay::kCloseButtonName, &why), nullptr);
+
+    video->show();
+    frames(30);
+    Button* close = ui.findShownButton(AdOverlay::kCloseButtonName, &why);
+    ASSERT_NE(close, nullptr) << why;
+    const auto before = engine.trace().lines().size();
+    ui.tapButton(*close);
+    EXPECT_EQ(ads.shownAd(), nullptr);
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(ui.findShownButton(AdOverlay::kCloseButtonName), nullptr);
+    frames(400);
+    EXPECT_FALSE(earned);
+    const auto& all = engine.trace().lines();
+    ASSERT_GE(all.size(), before + 2);
+    EXPECT_NE(all[before].find("\"ev\":\"tap\",\"target\":\"CloseAdBtn\",\"handled\":true"),
+              std::string::npos)
+        << all[before];
+    EXPECT_NE(all[before + 1].find("\"ev\":\"ad\",\"kind\":\"rewarded\",\"what\":\"closed\""),
+              std::string::npos)
+        << all[before + 1];
+}
+
+TEST_F(OverlayFixture, FingersReachOnlyTheAdWhileItIsShown) {
+    auto inter = loaded(ads.makeInterstitial(ads.unitId(AdKind::Interstitial)));
+    finger({960, 540});
+    frames(1);
+    EXPECT_EQ(gameTaps, 1) << "the game's button works without an ad";
+
+    inter->show();
+    frames(1);
+    finger({960, 540}); // on the game's button, under the ad
+    frames(1);          // a paused frame: the UI still takes the finger
+    EXPECT_EQ(gameTaps, 1);
+    EXPECT_EQ(ads.shownAd(), inter.get());
+    finger({1820, 980}); // the close button, top right
+    frames(1);
+    EXPECT_EQ(ads.shownAd(), nullptr);
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(gameTaps, 1);
+    EXPECT_EQ(lines({"tap"}), (Strings{R"("ev":"tap","target":"GameBtn","handled":true})",
+                                       R"("ev":"tap","target":"AdScreen","handled":false})",
+                                       R"("ev":"tap","target":"CloseAdBtn","handled":true})"}));
+}
+
+TEST_F(OverlayFixture, OverlayIsDrawnOverEveryOtherCanvas) {
+    auto inter = loaded(ads.makeInterstitial(ads.unitId(AdKind::Interstitial)));
+    inter->show();
+    ASSERT_NE(overlay.root(), nullptr);
+    const auto elements = ui.elements();
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements.front().object->name(), "GameBtn");
+    EXPECT_EQ(elements.back().canvas, overlay.root()->get<Canvas>());
+    EXPECT_EQ(ui.hitTest({960, 540})->name(), "AdScreen");
+}
+
+TEST_F(OverlayFixture, BannerIsAStripAtTheBottomLabelledAsATestAd) {
+    auto banner = ads.makeBanner(ads.unitId(AdKind::Banner), ads.fullWidthBannerSize(), BannerPlace::Bottom);
+    banner->load(AdRequest::plain());
+    frames(30);
+    const float height = ads.fullWidthBannerSize().height;
+    ASSERT_NE(ui.hitTest({960, height / 2}), nullptr);
+    EXPECT_EQ(ui.hitTest({960, height / 2})->name(), "AdBannerBottom");
+    EXPECT_EQ(ui.hitTest({960, height + 5})->name(), "GameBtn") << "the game's UI above the strip is free";
+    EXPECT_EQ(ui.hitTest({5, height / 2})->name(), "AdBannerBottom") << "full width";
+    const auto texts = lines({"text"});
+    EXPECT_NE(
+        std::find(texts.begin(), texts.end(), R"("ev":"text","object":"AdBannerLabel","text":"Test ad"})"),
+        texts.end());
+    banner->destroy();
+    EXPECT_EQ(ui.hitTest({960, height / 2})->name(), "GameBtn");
+}
+
+TEST_F(OverlayFixture, VideoCountsDownItsFiveSeconds) {
+    auto video = loaded(ads.makeRewarded(ads.unitId(AdKind::Rewarded)));
+    video->show();
+    frames(300);
+    Strings countdown;
+    for (const auto& l : lines({"text"}))
+        if (l.find("AdCountdown") != std::string::npos) countdown.push_back(l.substr(l.rfind(':') + 1));
+    EXPECT_EQ(countdown, (Strings{R"("Reward in 5 s"})", R"("Reward in 4 s"})", R"("Reward in 3 s"})",
+                                  R"("Reward in 2 s"})", R"("Reward in 1 s"})"}));
+}
+
+} // namespace
