@@ -188,11 +188,17 @@ void SkeletalAnimation::advance(float dt) {
 void SkeletalAnimation::applyPose() {
     if (!rig_ || bones_.empty()) return;
     const std::size_t nb = rig_->bones.size(), np = rig_->parts.size();
-    std::vector<float> rotate(nb, 0.0f);
-    std::vector<Vec2> translate(nb, Vec2{0, 0});
-    std::vector<Vec2> scale(nb, Vec2{1, 1});
-    std::vector<Color> color(np);
-    std::vector<bool> visible(np);
+    // The pose is built in scratch lists kept between frames.
+    auto& rotate = poseRotate_;
+    auto& translate = poseTranslate_;
+    auto& scale = poseScale_;
+    auto& color = poseColor_;
+    auto& visible = poseVisible_;
+    rotate.assign(nb, 0.0f);
+    translate.assign(nb, Vec2{0, 0});
+    scale.assign(nb, Vec2{1, 1});
+    color.resize(np);
+    visible.resize(np);
     for (std::size_t i = 0; i < np; ++i) {
         color[i] = rig_->resolve(rig_->parts[i].color, Skin);
         visible[i] = rig_->parts[i].visible;

@@ -109,6 +109,10 @@ class SkeletalAnimation : public Component {
     std::vector<Ref<SpriteRenderer>> renderers_; // one per part, on the part's object
     std::vector<Color> partColors_;
     std::vector<bool> partVisible_;
+    std::vector<float> poseRotate_;
+    std::vector<Vec2> poseTranslate_, poseScale_;
+    std::vector<Color> poseColor_;
+    std::vector<bool> poseVisible_;
 };
 
 } // namespace woolly
