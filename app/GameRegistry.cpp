@@ -3,6 +3,7 @@
 #include "platform/anim/AnimationSetup.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/particles/ParticleClasses.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/skeletal/SkeletalClasses.h"
 #include "platform/ui/RenderClasses.h"
@@ -12,6 +13,7 @@ namespace woolly {
 
 void registerGameClasses(ComponentRegistry& registry) {
     registerAudioClasses(registry);
+    registerParticleClasses(registry);
     registerSkeletalClasses(registry);
     registerRenderClasses(registry);
     registerPhysicsClasses(registry);

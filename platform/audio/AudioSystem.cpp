@@ -19,10 +19,15 @@ AudioSystem::~AudioSystem() {
         s->voice_ = 0;
 }
 
-AudioSystem& AudioSystem::install(Engine& engine, const std::filesystem::path& assetRoot, bool window) {
+AudioSystem& AudioSystem::install(Engine& engine, const std::filesystem::path& assetRoot, bool window,
+                                  std::vector<std::string>* problems) {
     auto library = std::make_unique<AudioLibrary>(assetRoot / "audio");
-    for (const auto& problem : library->load())
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    for (const auto& problem : library->load()) {
+        if (problems)
+            problems->push_back(problem);
+        else
+            std::fprintf(stderr, "%s\n", problem.c_str());
+    }
     std::unique_ptr<AudioBackend> backend;
     if (window) {
         std::string error;

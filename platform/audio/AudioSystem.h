@@ -23,10 +23,12 @@ class AudioSystem : public EngineSystem {
     AudioSystem(std::unique_ptr<AudioLibrary> library, std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
-    // Loads the clips of `assetRoot`/audio (problems go to stderr, one line each) and adds the
-    // system to the engine: with the sound device when `window` is set and it opens, else
-    // silent. Headless runs never open the device.
-    static AudioSystem& install(Engine& engine, const std::filesystem::path& assetRoot, bool window);
+    // Loads the clips of `assetRoot`/audio and adds the system to the engine: with the sound
+    // device when `window` is set and it opens, else silent (headless runs never open the
+    // device). Broken recipes are left out, each reported as one line into `problems`, or on
+    // stderr without it.
+    static AudioSystem& install(Engine& engine, const std::filesystem::path& assetRoot, bool window,
+                                std::vector<std::string>* problems = nullptr);
 
     AudioLibrary& library() { return *library_; }
     AudioBackend& backend() { return *backend_; }

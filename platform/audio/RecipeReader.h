@@ -17,7 +17,9 @@ class RecipeReader {
     bool ok() const { return error_->empty(); }
     bool has(const char* key) const { return node_.is_object() && node_.contains(key); }
     const nlohmann::json& node() const { return node_; }
-    std::string place(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
+    std::string place(const std::string& key) const {
+        return where_.empty() ? key : (key.empty() ? where_ : where_ + "." + key);
+    }
 
     float number(const char* key, float fallback, float lo, float hi);
     int integer(const char* key, int fallback, int lo, int hi);

@@ -254,3 +254,20 @@ TEST_F(AudioFixture, ClipLengthsComeFromTheRecipes) {
 
 } // namespace
 } // namespace woolly
+
+namespace woolly {
+namespace {
+
+TEST(AudioInstall, HeadlessInstallIsSilentAndKnowsTheShippedClips) {
+    Engine engine{EngineSettings{}};
+    std::vector<std::string> problems;
+    AudioSystem& audio = AudioSystem::install(engine, WOOLLY_ASSET_DIR, false, &problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_STREQ(audio.backend().name(), "silent");
+    EXPECT_EQ(engine.system<AudioSystem>(), &audio);
+    EXPECT_TRUE(audio.clipExists("tap"));
+    EXPECT_GT(audio.clipLength("0.35"), 8.0f);
+}
+
+} // namespace
+} // namespace woolly
