@@ -5,6 +5,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
 
 namespace woolly {
 
@@ -22,6 +23,7 @@ AnimationSystem* installAnimation(Engine& engine) {
     if (auto* system = engine.system<AnimationSystem>()) return system;
     auto* system = engine.addSystem(std::make_unique<AnimationSystem>(engine));
     system->addColorTarget<SpriteRenderer>();
+    system->addColorTarget<Graphic>(); // UI images and texts
     return system;
 }
 

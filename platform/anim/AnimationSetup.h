@@ -9,7 +9,8 @@ class Engine;
 // The Animator class for scene data: fields "controller" and "speed"; operations
 // "setTrigger", "resetTrigger", "play" and "useController" (each taking a name).
 void registerAnimationClasses(ComponentRegistry& registry);
-// Puts the animation system into the engine (once), with sprites as colour targets.
+// Puts the animation system into the engine (once), with sprites and UI graphics as the
+// targets of colour curves.
 AnimationSystem* installAnimation(Engine& engine);
 
 } // namespace woolly
