@@ -170,6 +170,9 @@ Button* UISystem::findShownButton(const std::string& nameOrPath, std::string* wh
         if (centre.x < 0 || centre.y < 0 || centre.x > Renderer::kCanvasWidth ||
             centre.y > Renderer::kCanvasHeight)
             continue;
+        // Another canvas drawn over it that takes the finger there (a shown full-screen ad)
+        // hides the button from a finger.
+        if (GameObject* top = hitTest(centre); top && outermostCanvas(*top) != e.canvas) continue;
         return b;
     }
     if (why)

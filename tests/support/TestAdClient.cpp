@@ -71,6 +71,10 @@ void TestAdClient::ShowRewarded() {
         note("rewarded not ready");
 }
 
+void TestAdClient::GameButton() {
+    note("game button");
+}
+
 void TestAdClient::onFrame() {
     const double now = engine().clock().time();
     if (nextInterstitial_ < InterstitialTimes.size() && now + 1e-6 >= InterstitialTimes[nextInterstitial_]) {

@@ -26,6 +26,8 @@ class TestAdClient : public Script {
     void RequestRewarded();
     void ShowInterstitial();
     void ShowRewarded();
+    // The scene's game button: logs "test ad: game button".
+    void GameButton();
 
   protected:
     void onFirstFrame() override;

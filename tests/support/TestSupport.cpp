@@ -27,7 +27,8 @@ void registerTestSupport(ComponentRegistry& registry) {
         .field("RewardedTimes", &TestAdClient::RewardedTimes)
         .field("Banner", &TestAdClient::Banner)
         .op("ShowInterstitial", &TestAdClient::ShowInterstitial)
-        .op("ShowRewarded", &TestAdClient::ShowRewarded);
+        .op("ShowRewarded", &TestAdClient::ShowRewarded)
+        .op("GameButton", &TestAdClient::GameButton);
     TestSheepDriver::bind(registry);
 }
 

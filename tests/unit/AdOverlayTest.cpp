@@ -114,11 +114,15 @@ TEST_F(OverlayFixture, FingersReachOnlyTheAdWhileItIsShown) {
     frames(1);          // a paused frame: the UI still takes the finger
     EXPECT_EQ(gameTaps, 1);
     EXPECT_EQ(ads.shownAd(), inter.get());
+    std::string why;
+    EXPECT_EQ(ui.findShownButton("GameBtn", &why), nullptr) << "a tap by name is a finger too";
+    EXPECT_EQ(why, "button \"GameBtn\" is not shown");
     finger({1820, 980}); // the close button, top right
     frames(1);
     EXPECT_EQ(ads.shownAd(), nullptr);
     EXPECT_FALSE(engine.paused());
     EXPECT_EQ(gameTaps, 1);
+    EXPECT_NE(ui.findShownButton("GameBtn"), nullptr);
     EXPECT_EQ(lines({"tap"}), (Strings{R"("ev":"tap","target":"GameBtn","handled":true})",
                                        R"("ev":"tap","target":"AdScreen","handled":false})",
                                        R"("ev":"tap","target":"CloseAdBtn","handled":true})"}));
