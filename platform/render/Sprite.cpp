@@ -61,11 +61,14 @@ std::vector<Vec2> SpriteShape::contour(float pixelsPerUnit) const {
     case Type::Ellipse: {
         const float rx = radii.x, ry = type == Type::Circle ? radii.x : radii.y;
         const int n = piecesFor(std::max(rx, ry) * pixelsPerUnit, 2 * kPi);
+        // Corners slightly outside the curve, so the polygon has the ellipse's area.
+        const float step = 2 * kPi / static_cast<float>(n);
+        const float k = std::sqrt(step / std::sin(step));
         out.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-            out.push_back(
-                rotateAbout({center.x + rx * std::cos(a), center.y + ry * std::sin(a)}, center, rotation));
+            const float a = step * static_cast<float>(i);
+            out.push_back(rotateAbout({center.x + k * rx * std::cos(a), center.y + k * ry * std::sin(a)},
+                                      center, rotation));
         }
         break;
     }
