@@ -13,7 +13,10 @@ namespace woolly {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-constexpr int kCircleSegments = 8;
+// Small particles are octagons; big ones (smoke, blasts) get a rounder outline.
+int circleSegments(float size) {
+    return size < 0.25f ? 8 : 14;
+}
 
 Color times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -99,11 +102,12 @@ void ParticleWorld::buildTriangles(const ParticleSystem& system, std::vector<Dra
             break;
         }
         case ParticleShape::Circle: {
+            const int segments = circleSegments(size);
             vertex(at, color);
-            for (int i = 0; i < kCircleSegments; ++i) {
-                const float a = static_cast<float>(i) * 6.2831853f / kCircleSegments;
+            for (int i = 0; i < segments; ++i) {
+                const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(segments);
                 vertex({at.x + std::cos(a) * size / 2, at.y + std::sin(a) * size / 2}, color);
-                indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % kCircleSegments});
+                indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % segments});
             }
             break;
         }

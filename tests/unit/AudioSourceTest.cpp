@@ -1,7 +1,9 @@
 // Audio sources in game time: overlapping one-shots, loops, music volume and their trace lines.
 #include "platform/audio/AudioSource.h"
 
+#include "platform/audio/AudioClasses.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/null/AudioSilentBackend.h"
 
@@ -252,12 +254,6 @@ TEST_F(AudioFixture, ClipLengthsComeFromTheRecipes) {
     EXPECT_FALSE(audioClipExists(engine, "0.36"));
 }
 
-} // namespace
-} // namespace woolly
-
-namespace woolly {
-namespace {
-
 TEST(AudioInstall, HeadlessInstallIsSilentAndKnowsTheShippedClips) {
     Engine engine{EngineSettings{}};
     std::vector<std::string> problems;
@@ -267,6 +263,49 @@ TEST(AudioInstall, HeadlessInstallIsSilentAndKnowsTheShippedClips) {
     EXPECT_EQ(engine.system<AudioSystem>(), &audio);
     EXPECT_TRUE(audio.clipExists("tap"));
     EXPECT_GT(audio.clipLength("0.35"), 8.0f);
+}
+
+TEST_F(AudioFixture, SceneDataSetsTheFieldsAndPlaysThroughTheOperations) {
+    ComponentRegistry& registry = engine.registry();
+    registerAudioClasses(registry);
+    const ComponentClass* cls = registry.find("AudioSource");
+    ASSERT_NE(cls, nullptr);
+    auto component = registry.make("AudioSource");
+    auto& source = static_cast<AudioSource&>(*component);
+    const std::pair<const char*, FieldValue> fields[] = {{"Clip", {AudioClipRef{"crackle"}}},
+                                                         {"Volume", {0.6f}},
+                                                         {"Loop", {true}},
+                                                         {"Music", {false}},
+                                                         {"PlayOnStart", {false}}};
+    for (const auto& [name, value] : fields) {
+        const FieldInfo* f = cls->field(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->assign(source, value), "") << name;
+    }
+    engine.createObject("FromData")->addComponent(component);
+    EXPECT_FALSE(source.isPlaying());
+    cls->operation("Play")->call(source, nullptr);
+    EXPECT_TRUE(source.isPlaying());
+    cls->operation("Stop")->call(source, nullptr);
+    EXPECT_EQ(lines({"sound", "loopstop"}),
+              (std::vector<json>{{{"ev", "sound"}, {"clip", "crackle"}, {"volume", 0.6}, {"loop", true}},
+                                 {{"ev", "loopstop"}, {"clip", "crackle"}}}));
+}
+
+TEST_F(AudioFixture, PlayOnStartStartsEachTimeTheSourceIsEnabled) {
+    GameObject* obj = engine.createObject("Ambience");
+    obj->setActive(false);
+    auto* s = obj->add<AudioSource>();
+    s->clip = {"crackle"};
+    s->loop = true;
+    s->playOnStart = true;
+    EXPECT_FALSE(s->isPlaying());
+    obj->setActive(true);
+    EXPECT_TRUE(s->isPlaying());
+    obj->setActive(false);
+    obj->setActive(true);
+    EXPECT_EQ(lines({"sound"}).size(), 2u);
+    EXPECT_EQ(lines({"loopstop"}).size(), 1u);
 }
 
 } // namespace
