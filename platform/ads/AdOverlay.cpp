@@ -77,7 +77,10 @@ GameObject& AdOverlay::build() {
         GameObject& strip =
             makeRect(engine_, top ? "AdBannerTop" : "AdBannerBottom", *root, {0.5f, top ? 1.f : 0.f},
                      {0.5f, top ? 1.f : 0.f}, {0.5f, top ? 1.f : 0.f}, {0, 0});
-        strip.add<Image>()->setColor(kBannerColor);
+        auto* look = strip.add<Image>();
+        look->setColor(kBannerColor);
+        // Taps on the strip go through: a test banner never keeps the player from a button.
+        look->setRaycastTarget(false);
         makeText(engine_, "AdBannerLabel", strip, "Test ad", 40, kBannerTextColor);
         strip.setActive(false);
         banners_[static_cast<int>(place)] = strip.ref();

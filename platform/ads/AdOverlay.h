@@ -16,7 +16,8 @@ class GameObject;
 class Text;
 
 // The test ads on screen, as UI on a canvas of its own drawn over everything else (it lives
-// across scenes). A banner is a grey strip with the label "Test ad" at its place. A shown
+// across scenes). A banner is a grey strip with the label "Test ad" at its place (taps go
+// through it to the game). A shown
 // full-screen ad covers the screen with a dark panel that takes every tap, so the game's UI
 // underneath gets none; it names the kind of ad, counts down the seconds of a video, and has
 // the close button `CloseAdBtn` (top right), which closes the ad at once.

@@ -142,18 +142,31 @@ TEST_F(OverlayFixture, OverlayIsDrawnOverEveryOtherCanvas) {
 TEST_F(OverlayFixture, BannerIsAStripAtTheBottomLabelledAsATestAd) {
     auto banner = ads.makeBanner(ads.unitId(AdKind::Banner), ads.fullWidthBannerSize(), BannerPlace::Bottom);
     banner->load(AdRequest::plain());
+    std::vector<UIElement> list;
+    auto strip = [&]() -> const UIElement* {
+        list = ui.elements();
+        for (const auto& e : list)
+            if (e.object->name() == "AdBannerBottom") return &e;
+        return nullptr;
+    };
+    EXPECT_EQ(strip(), nullptr) << "nothing before the banner has loaded";
     frames(30);
-    const float height = ads.fullWidthBannerSize().height;
-    ASSERT_NE(ui.hitTest({960, height / 2}), nullptr);
-    EXPECT_EQ(ui.hitTest({960, height / 2})->name(), "AdBannerBottom");
-    EXPECT_EQ(ui.hitTest({960, height + 5})->name(), "GameBtn") << "the game's UI above the strip is free";
-    EXPECT_EQ(ui.hitTest({5, height / 2})->name(), "AdBannerBottom") << "full width";
+    const UIElement* e = strip();
+    ASSERT_NE(e, nullptr);
+    const Vec2 lo = e->toSpace.apply(e->graphic->rectMin());
+    const Vec2 hi = e->toSpace.apply(e->graphic->rectMin() + e->graphic->rectSize());
+    EXPECT_FLOAT_EQ(lo.x, 0);
+    EXPECT_FLOAT_EQ(lo.y, 0);
+    EXPECT_FLOAT_EQ(hi.x, 1920);
+    EXPECT_FLOAT_EQ(hi.y, ads.fullWidthBannerSize().height);
+    EXPECT_EQ(ui.elements().back().object->name(), "AdBannerLabel") << "drawn over the game";
+    EXPECT_EQ(ui.hitTest({960, 20})->name(), "GameBtn") << "taps on the strip go through to the game";
     const auto texts = lines({"text"});
     EXPECT_NE(
         std::find(texts.begin(), texts.end(), R"("ev":"text","object":"AdBannerLabel","text":"Test ad"})"),
         texts.end());
     banner->destroy();
-    EXPECT_EQ(ui.hitTest({960, height / 2})->name(), "GameBtn");
+    EXPECT_EQ(strip(), nullptr);
 }
 
 TEST_F(OverlayFixture, VideoCountsDownItsFiveSeconds) {
