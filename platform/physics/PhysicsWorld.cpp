@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::unordered_map<PairKey, int, PairHash> touching; // fixtures touching, per collider pair
     std::vector<Started> started;
+    std::unordered_set<PairKey, PairHash> carried; // overlaps of colliders being moved to a new body
     std::vector<ShapePart> scratch;
 
     Impl(PhysicsWorld& o, Engine& e) : owner(o), engine(e) {
@@ -150,7 +152,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         ColliderSlot* b = slotOf(fb);
         // The trigger's side hears of it first.
         if (!fa->IsSensor()) std::swap(a, b);
-        if (++touching[keyOf(a, b)] == 1) started.push_back({a->self, b->self});
+        const PairKey key = keyOf(a, b);
+        // An overlap that only changed bodies (the outline moved onto a new rigid body, or
+        // was rebuilt) goes on: it did not start again.
+        if (++touching[key] == 1 && carried.erase(key) == 0) started.push_back({a->self, b->self});
     }
     void EndContact(b2Contact* contact) override {
         b2Fixture* fa = contact->GetFixtureA();
@@ -222,10 +227,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         rb.world_ = &owner;
         // The object's colliders leave their following bodies and become this body's outline.
         for (auto& cs : colliders)
-            if (&cs->collider->object() == &obj) {
-                teardown(*cs);
-                build(*cs);
-            }
+            if (&cs->collider->object() == &obj) rebuild(*cs);
         refreshMass(*raw);
         if (rb.pendingForce_.x != 0 || rb.pendingForce_.y != 0)
             raw->body->ApplyForceToCenter(b2Vec2(rb.pendingForce_.x, rb.pendingForce_.y), true);
@@ -240,18 +242,21 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         const b2Vec2 v = slot->body->GetLinearVelocity();
         rb.velocity_ = {v.x, v.y};
         rb.angularVelocity_ = slot->body->GetAngularVelocity() * kDegreesPerRadian;
-        std::vector<ColliderSlot*> carried;
+        std::vector<ColliderSlot*> hosted;
         for (auto& cs : colliders)
-            if (cs->host == slot) carried.push_back(cs.get());
+            if (cs->host == slot) {
+                hosted.push_back(cs.get());
+                if (cs->collider->object().activeInHierarchy()) carryOverlaps(*cs);
+            }
         world.DestroyBody(slot->body);
-        for (ColliderSlot* cs : carried) {
+        for (ColliderSlot* cs : hosted) {
             cs->fixtures.clear();
             cs->host = nullptr;
         }
         rb.slot_ = nullptr;
         bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.get() == slot; }));
         // Colliders that stay live go back to following their object.
-        for (ColliderSlot* cs : carried)
+        for (ColliderSlot* cs : hosted)
             if (cs->collider->object().activeInHierarchy()) build(*cs);
     }
 
@@ -302,10 +307,27 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         def.position.Set(p.position.x, p.position.y);
         def.angle = p.angle;
         def.gravityScale = 0;
-        def.allowSleep = false;
+        def.allowSleep = !s.trigger; // a solid one is woken whenever it is moved
         def.fixedRotation = true;
         s.ownBody = world.CreateBody(&def);
         addFixtures(s, s.ownBody);
+    }
+
+    // Remembers the collider's overlaps so that building it again does not report them anew.
+    void carryOverlaps(const ColliderSlot& s) {
+        for (const auto& [key, count] : touching)
+            if (key.first == &s || key.second == &s) carried.insert(key);
+    }
+
+    void forgetCarried(const ColliderSlot& s) {
+        for (auto it = carried.begin(); it != carried.end();)
+            it = (it->first == &s || it->second == &s) ? carried.erase(it) : std::next(it);
+    }
+
+    void rebuild(ColliderSlot& s) {
+        carryOverlaps(s);
+        teardown(s);
+        build(s);
     }
 
     void teardown(ColliderSlot& s) {
@@ -338,6 +360,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         ColliderSlot* slot = c.slot_;
         if (!slot) return;
         teardown(*slot);
+        forgetCarried(*slot);
         c.slot_ = nullptr;
         colliders.erase(
             std::find_if(colliders.begin(), colliders.end(), [&](auto& s) { return s.get() == slot; }));
@@ -355,8 +378,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                     polys[i].m_count == static_cast<b2PolygonShape*>(s.fixtures[i]->GetShape())->m_count;
             }
         if (!inPlace) {
-            teardown(s);
-            build(s);
+            rebuild(s);
             return;
         }
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -400,6 +422,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
         if (s.ownBody && (s.replace || !p.samePlace(s.pose))) {
             s.ownBody->SetTransform(b2Vec2(p.position.x, p.position.y), p.angle);
+            // It and the bodies resting on it must notice that it moved.
+            if (!s.trigger) {
+                s.ownBody->SetAwake(true);
+                for (b2ContactEdge* e = s.ownBody->GetContactList(); e; e = e->next)
+                    e->other->SetAwake(true);
+            }
             s.pose = p;
             s.replace = false;
         }
@@ -469,6 +497,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (std::size_t i = 0; i < bodies.size(); ++i)
             syncBody(*bodies[i]);
         world.Step(dt, kVelocityIterations, kPositionIterations);
+        carried.clear();
         for (std::size_t i = 0; i < bodies.size(); ++i)
             writeBack(*bodies[i]);
         deliver();
@@ -553,6 +582,10 @@ void PhysicsWorld::pushBody(RigidBody& body, Vec2 force, float torque) {
     b2Body* b = body.slot_->body;
     if (force.x != 0 || force.y != 0) b->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
     if (torque != 0) b->ApplyTorque(torque, true);
+}
+
+bool PhysicsWorld::bodySleeping(const RigidBody& body) const {
+    return !body.slot_->body->IsAwake();
 }
 
 float PhysicsWorld::bodyInertia(const RigidBody& body) const {

@@ -21,7 +21,8 @@ class RigidBody;
 // Every collider has a body in the world. A collider that follows its transform and is a
 // trigger gets a weightless moving body that never sleeps, so that it meets resting and
 // following colliders alike: a tool swung by an animation into a door reports every strike.
-// A solid collider that follows its transform gets a body that moves only where it is put.
+// A solid collider that follows its transform gets a body that moves only where it is put
+// (and wakes the bodies resting on it when it is moved).
 // Colliders on one object, or on an object and its ancestors, never touch each other.
 class PhysicsWorld : public EngineSystem {
   public:
@@ -50,6 +51,7 @@ class PhysicsWorld : public EngineSystem {
     void setBodyAngularVelocity(RigidBody& body, float degreesPerSecond);
     void pushBody(RigidBody& body, Vec2 force, float torque);
     float bodyInertia(const RigidBody& body) const;
+    bool bodySleeping(const RigidBody& body) const;
 
   private:
     struct Impl;

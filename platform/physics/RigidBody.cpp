@@ -53,6 +53,10 @@ void RigidBody::applyTorque(float torque) {
         pendingTorque_ += torque;
 }
 
+bool RigidBody::sleeping() const {
+    return slot_ && world_->bodySleeping(*this);
+}
+
 float RigidBody::inertia() const {
     return slot_ ? world_->bodyInertia(*this) : mass / 6.0f;
 }

@@ -35,6 +35,8 @@ class RigidBody : public Component {
     float inertia() const;
     // True while the body takes part in the physics steps.
     bool simulated() const { return slot_ != nullptr; }
+    // True while it rests and the steps leave it alone; a push or a moved support wakes it.
+    bool sleeping() const;
 
   protected:
     void onEnable() override;

@@ -290,3 +290,50 @@ TEST(PhysicsContacts, AContactHandlerMayDisableItsOwnColliderAndAddBodies) {
     EXPECT_NEAR(piece->get<RigidBody>()->velocity().x, 2, 1e-4f);
     EXPECT_EQ(breaker->hits, 1);
 }
+
+TEST(PhysicsContacts, MovingAnOverlappingTriggerOntoABodyDoesNotStartItAgain) {
+    // The tool gets a rigid body while it still touches the door (and loses it again): its
+    // outline changes bodies, the overlap goes on.
+    PhysicsFixture fx;
+    fx.box("Door", {0, 0}, {1, 2}, false);
+    GameObject* axe = fx.box("Axe", {0.3f, 0}, {1, 1}, true);
+    fx.steps(2);
+    ASSERT_EQ(ContactLog::countFor("Axe"), 1);
+    auto* rb = axe->add<RigidBody>();
+    rb->gravityScale = 0;
+    fx.steps(2);
+    EXPECT_EQ(ContactLog::countFor("Axe"), 1);
+    axe->removeComponent(rb);
+    fx.steps(2);
+    EXPECT_EQ(ContactLog::countFor("Axe"), 1);
+    // Growing into more pieces is the same overlap too.
+    auto* poly = axe->add<PolygonCollider>();
+    poly->isTrigger = true;
+    poly->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+    axe->get<BoxCollider>()->setEnabled(false);
+    fx.steps(2);
+    const int before = ContactLog::countFor("Axe");
+    poly->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0}, {-0.5f, 0.5f}};
+    fx.steps(2);
+    EXPECT_EQ(ContactLog::countFor("Axe"), before);
+    // Leaving and coming back still counts.
+    axe->setPosition({4, 0, 0});
+    fx.steps(2);
+    axe->setPosition({0.3f, 0, 0});
+    fx.steps(2);
+    EXPECT_EQ(ContactLog::countFor("Axe"), before + 1);
+}
+
+TEST(PhysicsBodies, APieceAsleepOnASupportFallsWhenTheSupportMovesAway) {
+    PhysicsFixture fx;
+    GameObject* shelf = fx.box("Shelf", {0, 0}, {4, 0.5f}, false);
+    GameObject* piece = fx.box("Piece", {0, 1}, {0.5f, 0.5f}, false);
+    piece->add<RigidBody>();
+    fx.steps(200); // long enough to come to rest and fall asleep
+    const float rested = piece->position().y;
+    EXPECT_NEAR(rested, 0.5f, 0.02f);
+    ASSERT_TRUE(piece->get<RigidBody>()->sleeping());
+    shelf->setPosition({0, -5, 0});
+    fx.steps(25);
+    EXPECT_LT(piece->position().y, rested - 0.5f);
+}
