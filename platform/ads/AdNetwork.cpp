@@ -21,12 +21,13 @@ AdNetwork::~AdNetwork() {
 }
 
 AdNetwork& AdNetwork::of(Engine& engine) {
-    if (auto* existing = engine.system<AdNetwork>()) return *existing;
-    return *engine.addSystem(std::make_unique<AdNetwork>(engine, Settings{}));
+    return install(engine, Settings{});
 }
 
 AdNetwork& AdNetwork::install(Engine& engine, Settings settings) {
     if (auto* existing = engine.system<AdNetwork>()) return *existing;
+    // Systems are added here, never from inside a frame's hooks.
+    Reachability::of(engine);
     return *engine.addSystem(std::make_unique<AdNetwork>(engine, settings));
 }
 
@@ -88,7 +89,8 @@ void AdNetwork::answer(const std::shared_ptr<NetworkAd>& ad) {
     if (ad->state_ != NetworkAd::State::Loading) return; // a banner destroyed meanwhile
     AdError error;
     bool filled = false;
-    if (!Reachability::of(engine_).online()) {
+    const Reachability* reach = engine_.system<Reachability>();
+    if (reach && !reach->online()) {
         error = {AdError::Cause::Offline, "no internet connection"};
     } else if (ad->unitId().empty() || ad->unitId() != units_.unitId(ad->kind())) {
         error = {AdError::Cause::BadUnitId, "unknown ad unit \"" + ad->unitId() + "\""};
@@ -111,7 +113,7 @@ void AdNetwork::answer(const std::shared_ptr<NetworkAd>& ad) {
         // A loaded banner appears at once.
         trace(AdKind::Banner, "shown");
         banners_.push_back(std::static_pointer_cast<BannerAd>(ad));
-        refreshBanners();
+        refreshBanners(true);
     }
     post(ad, [ad] {
         if (auto handler = ad->onLoaded) handler();
@@ -125,7 +127,7 @@ void AdNetwork::destroyBanner(BannerAd& banner) {
     banner.markDone();
     if (!wasShown) return;
     trace(AdKind::Banner, "closed");
-    refreshBanners();
+    refreshBanners(true);
 }
 
 const BannerAd* AdNetwork::bannerAt(BannerPlace place) const {
@@ -134,14 +136,15 @@ const BannerAd* AdNetwork::bannerAt(BannerPlace place) const {
     return nullptr;
 }
 
-void AdNetwork::refreshBanners() {
+void AdNetwork::refreshBanners(bool changed) {
     // Banners that were destroyed, or dropped by the game, leave the screen.
+    const auto before = banners_.size();
     std::erase_if(banners_, [&](const std::weak_ptr<BannerAd>& w) {
         auto b = w.lock();
         if (!b) trace(AdKind::Banner, "closed");
         return !b || !b->onScreen();
     });
-    if (!display_) return;
+    if (!display_ || (!changed && banners_.size() == before)) return;
     display_->setBanner(BannerPlace::Top, bannerAt(BannerPlace::Top));
     display_->setBanner(BannerPlace::Bottom, bannerAt(BannerPlace::Bottom));
 }
@@ -149,7 +152,7 @@ void AdNetwork::refreshBanners() {
 void AdNetwork::setDisplay(AdDisplay* display) {
     display_ = display;
     if (!display_) return;
-    refreshBanners();
+    refreshBanners(true);
     if (shown_) display_->showFullScreen(*shown_);
 }
 

@@ -102,7 +102,8 @@ class AdNetwork : public EngineSystem {
     void answer(const std::shared_ptr<NetworkAd>& ad);
     void tickShown(double dt);
     void closeShown(bool earned);
-    void refreshBanners();
+    // Drops the banners that have gone; tells the display when the banners changed.
+    void refreshBanners(bool changed = false);
     void deliver();
     // Queues `event` for the next delivery; it runs only while the ad's owner lives.
     void post(const std::shared_ptr<NetworkAd>& ad, std::function<void()> event);

@@ -56,6 +56,8 @@ AdOverlay::~AdOverlay() {
 
 AdOverlay& AdOverlay::install(Engine& engine, AdNetwork& network) {
     AdOverlay* overlay = engine.system<AdOverlay>();
+    // The UI it is drawn and tapped by, added now rather than from inside a frame.
+    UISystem::of(engine);
     if (!overlay) overlay = engine.addSystem(std::make_unique<AdOverlay>(engine, network));
     network.setDisplay(overlay);
     return *overlay;
@@ -63,7 +65,6 @@ AdOverlay& AdOverlay::install(Engine& engine, AdNetwork& network) {
 
 GameObject& AdOverlay::build() {
     if (GameObject* existing = root_.get()) return *existing;
-    UISystem::of(engine_);
     GameObject* root = engine_.createObject("AdOverlay");
     auto* canvas = root->add<Canvas>();
     canvas->setSortingOrder(kSortingOrder);
