@@ -216,18 +216,19 @@ void UISystem::pointerMove(Vec2 p) {
     const Vec2 delta = p - lastAt_;
     lastAt_ = p;
     ScrollView* s = pressScroll_.get();
-    if (!dragging_ && s && (p - pressAt_).sqrMagnitude() > kDragThreshold * kDragThreshold) {
+    if (!dragging_ && (p - pressAt_).sqrMagnitude() > kDragThreshold * kDragThreshold) {
+        // A drag, not a tap: of the scroll view under the finger, if any.
         dragging_ = true;
         if (auto* b = pressButton_.get()) b->setPressed(false);
         pressButton_ = {};
-        s->beginDrag({p, p - pressAt_, pressAt_});
+        if (s) s->beginDrag({p, p - pressAt_, pressAt_});
     }
     if (dragging_ && s) s->drag({p, delta, pressAt_});
 }
 
 void UISystem::pointerUp(Vec2 p) {
     if (!down_) return;
-    pointerMove(p);
+    if (p.x != lastAt_.x || p.y != lastAt_.y) pointerMove(p);
     down_ = false;
     if (dragging_) {
         dragging_ = false;

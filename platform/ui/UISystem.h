@@ -39,8 +39,8 @@ struct UIElement {
 // higher sortingOrder over lower, later in the hierarchy over earlier. Only shown graphics
 // (live, colour alpha above 0) that are raycast targets are hit, inside any RectMask above
 // them; inactive objects never are. A tap goes to the nearest Button at or above the object
-// hit. A finger that moves more than 10 canvas units over a scroll view drags it instead of
-// tapping.
+// hit. A finger that moves more than 10 canvas units is a drag, not a tap: it drags the
+// scroll view it went down on, if any, and writes no tap line.
 //
 // Each tap writes a `tap` trace line: `target` is the button's name when a button took it,
 // else the name of the object hit, or null; `handled` is true when a button took it.

@@ -110,6 +110,15 @@ TEST_F(UIHitTest, ButtonListenersSelectionAndInteractable) {
     EXPECT_NE(lines("tap").back().find("\"handled\":true"), std::string::npos);
     b->setInteractable(true);
 
+    // A finger that slides off farther than the drag threshold is a drag: no tap, no click.
+    const std::size_t tapsBefore = lines("tap").size();
+    Input::of(engine).push({PointerEvent::Kind::Down, {400, 400}});
+    Input::of(engine).push({PointerEvent::Kind::Move, {430, 400}});
+    Input::of(engine).push({PointerEvent::Kind::Up, {430, 400}});
+    ui.processInput();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(lines("tap").size(), tapsBefore);
+
     b->removeAllListeners();
     touch({400, 400});
     EXPECT_EQ(seen.size(), 2u);
