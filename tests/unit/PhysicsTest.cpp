@@ -337,3 +337,49 @@ TEST(PhysicsBodies, APieceAsleepOnASupportFallsWhenTheSupportMovesAway) {
     fx.steps(25);
     EXPECT_LT(piece->position().y, rested - 0.5f);
 }
+
+TEST(PhysicsBodies, PiecesUnderTurnedOrMirroredParentsMoveAsTheirBodies) {
+    // The pieces of a broken door sit in a container that may be turned, stretched or
+    // mirrored; what the body does in the world is what the piece does on screen.
+    struct Case {
+        const char* what;
+        float parentRotation;
+        Vec3 parentScale;
+    };
+    const Case cases[] = {
+        {"plain", 0, {1, 1, 1}},
+        {"turned and stretched", 30, {2, 2, 1}},
+        {"mirrored", 30, {-1, 1, 1}},
+        {"upside down", 0, {1, -1, 1}},
+    };
+    auto worldAngle = [](const GameObject& o) {
+        const Affine2 m = o.worldMatrix();
+        const float flip = o.lossyScale().x < 0 ? -1.0f : 1.0f;
+        return std::atan2(m.b * flip, m.a * flip) * kDegreesPerRadian;
+    };
+    for (const Case& c : cases) {
+        PhysicsFixture fx;
+        GameObject* container = fx.engine.createObject("Pieces");
+        container->setPosition({3, 2, 0});
+        container->setLocalRotation(c.parentRotation);
+        container->setLocalScale(c.parentScale);
+        GameObject* piece = fx.engine.createObject("Piece", container);
+        piece->setLocalPosition({1, 0.5f, 0});
+        piece->setLocalRotation(10);
+        piece->add<BoxCollider>()->size = {0.5f, 0.25f};
+        auto* rb = piece->add<RigidBody>();
+        rb->gravityScale = 0;
+        const Vec3 start = piece->position();
+        const float startAngle = worldAngle(*piece);
+        rb->setVelocity({1, 0});
+        rb->setAngularVelocity(90);
+        fx.steps(10);
+        EXPECT_NEAR(piece->position().x, start.x + 0.2f, 1e-3f) << c.what;
+        EXPECT_NEAR(piece->position().y, start.y, 1e-3f) << c.what;
+        EXPECT_NEAR(worldAngle(*piece), startAngle + 18, 0.05f) << c.what;
+        // The written pose is not mistaken for a move by hand: the motion goes on smoothly.
+        fx.steps(10);
+        EXPECT_NEAR(piece->position().x, start.x + 0.4f, 1e-3f) << c.what;
+        EXPECT_NEAR(worldAngle(*piece), startAngle + 36, 0.05f) << c.what;
+    }
+}
