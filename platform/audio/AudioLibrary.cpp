@@ -65,6 +65,7 @@ std::vector<std::string> AudioLibrary::load() {
 }
 
 void AudioLibrary::add(ClipRecipe recipe) {
+    std::lock_guard lock(clipsMutex_);
     clips_.erase(recipe.name);
     std::string name = recipe.name;
     recipes_[name] = std::move(recipe);
@@ -81,15 +82,22 @@ const ClipRecipe* AudioLibrary::recipe(const std::string& name) const {
 }
 
 const AudioClip* AudioLibrary::clip(const std::string& name) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+    {
+        std::lock_guard lock(clipsMutex_);
+        if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+    }
     const ClipRecipe* r = recipe(name);
     if (!r) return nullptr;
+    // Made outside the lock, so that one thread's long clip does not hold up another's.
     auto clip = std::make_unique<AudioClip>();
     clip->name = name;
     clip->sampleRate = r->sampleRate;
     clip->loop = r->loop;
     clip->samples = ClipSynthesizer::render(*r);
-    return (clips_[name] = std::move(clip)).get();
+    std::lock_guard lock(clipsMutex_);
+    auto& slot = clips_[name];
+    if (!slot) slot = std::move(clip);
+    return slot.get();
 }
 
 std::vector<std::string> AudioLibrary::names() const {

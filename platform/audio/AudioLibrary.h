@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class AudioLibrary {
     // Seconds the clip plays for; 0 when there is no such clip.
     float clipLength(const std::string& name) const;
     const ClipRecipe* recipe(const std::string& name) const;
-    // The clip's samples, made on first use; nullptr when there is no such clip.
+    // The clip's samples, made on first use; nullptr when there is no such clip. Safe to call
+    // from a second thread that makes clips ahead of time (recipes are only added at load).
     const AudioClip* clip(const std::string& name);
     std::vector<std::string> names() const;
 
@@ -37,6 +39,7 @@ class AudioLibrary {
     std::filesystem::path folder_;
     std::map<std::string, ClipRecipe> recipes_;
     std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::mutex clipsMutex_;
 };
 
 } // namespace woolly

@@ -92,7 +92,8 @@ void addTone(const ClipLayer& layer, double f0, double f1, std::size_t offset, d
     for (std::size_t i = 0; i < frames && offset + i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         const double p = seconds > 0 ? t / seconds : 0;
-        double f = layer.linearSweep ? f0 + (f1 - f0) * p : f0 * std::pow(ratio, p);
+        double f = f0;
+        if (ratio != 1.0) f = layer.linearSweep ? f0 + (f1 - f0) * p : f0 * std::pow(ratio, p);
         if (layer.vibratoDepth > 0)
             f *= std::pow(2.0, layer.vibratoDepth * std::sin(kTwoPi * layer.vibratoRate * t) / 12.0);
         const double dt = std::min(f / rate, 0.5);
@@ -214,7 +215,7 @@ std::vector<float> ClipSynthesizer::render(const ClipRecipe& recipe) {
             const double t = static_cast<double>(i) / rate;
             double v = buf[i];
             if (filtered) {
-                if (i % 16 == 0)
+                if (i % 16 == 0 && (i == 0 || cutRatio != 1.0))
                     filter.setCutoff(layer.filter.cutoff * std::pow(cutRatio, std::min(1.0, t / seconds)));
                 v = filter.process(v);
             }

@@ -33,9 +33,18 @@ AudioMixerBackend::AudioMixerBackend(AudioLibrary& library, int frequency, std::
     : library_(library), frequency_(frequency), format_(format), outputChannels_(channels) {
     mixChannels_ = Mix_AllocateChannels(kFirstChannels);
     owner_.assign(static_cast<std::size_t>(mixChannels_), 0);
+    std::vector<std::string> names = library.names();
+    preparer_ = std::thread([this, names] {
+        for (const auto& name : names) {
+            if (closing_) return;
+            library_.clip(name);
+        }
+    });
 }
 
 AudioMixerBackend::~AudioMixerBackend() {
+    closing_ = true;
+    if (preparer_.joinable()) preparer_.join();
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_)
         if (c.chunk) Mix_FreeChunk(c.chunk);

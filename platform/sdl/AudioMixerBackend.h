@@ -2,10 +2,12 @@
 
 #include "platform/audio/AudioBackend.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -16,7 +18,8 @@ class AudioLibrary;
 
 // The sound device through SDL_mixer: each clip's samples become one chunk in the device's
 // format, and every voice gets a mixer channel of its own (more are allocated when all are
-// busy), so one-shots overlap.
+// busy), so one-shots overlap. The clips are made ahead of time on a second thread, so that
+// the first play of a long music track does not hold up a frame.
 class AudioMixerBackend : public AudioBackend {
   public:
     // Opens the device; nullptr with `error` set when there is none.
@@ -50,6 +53,8 @@ class AudioMixerBackend : public AudioBackend {
     std::vector<std::uint32_t> owner_; // voice id on each mixer channel, 0 when none
     std::map<std::uint32_t, int> channelByVoice_;
     std::uint32_t next_ = 1;
+    std::atomic<bool> closing_{false};
+    std::thread preparer_;
 };
 
 } // namespace woolly

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -38,14 +39,14 @@ ClipRecipe parseOk(const std::string& text) {
 
 struct ShippedClips : ::testing::Test {
     static AudioLibrary& library() {
-        static AudioLibrary lib = [] {
-            AudioLibrary l(std::string(WOOLLY_ASSET_DIR) + "/audio");
-            const auto problems = l.load();
+        static const std::unique_ptr<AudioLibrary> lib = [] {
+            auto l = std::make_unique<AudioLibrary>(std::string(WOOLLY_ASSET_DIR) + "/audio");
+            const auto problems = l->load();
             for (const auto& p : problems)
                 ADD_FAILURE() << p;
             return l;
         }();
-        return lib;
+        return *lib;
     }
 };
 
