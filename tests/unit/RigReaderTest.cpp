@@ -1,8 +1,14 @@
-// Rig files: what a good one gives, the one-line error of a broken one, and the game's own rigs.
+// Rig files: what a good one gives, the one-line error of a broken one, and the game's own rigs
+// (they read cleanly, and the sheep keeps its hooves on the road).
 #include "platform/skeletal/RigReader.h"
 
+#include "platform/core/Engine.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/skeletal/SkeletalAnimation.h"
+#include "platform/skeletal/SkeletalClasses.h"
+#include "platform/skeletal/SkeletalSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,4 +147,52 @@ TEST(RigReader, TheGamesRigsRead) {
         }
     }
     EXPECT_GE(read, 1);
+}
+
+// The sheep stands on the ground (its object's y 0) in every pose of the animations that do
+// not leave it: the lowest hoof neither sinks into the road nor floats above it. The sole of
+// a leg is the bottom middle of the leg sprite's box.
+TEST(SheepRig, HoovesStayOnTheGround) {
+    Engine engine{EngineSettings{}};
+    registerSkeletalClasses(engine.registry());
+    engine.addSystem(std::make_unique<SkeletalSystem>(std::filesystem::path(WOOLLY_ASSET_DIR) / "rigs"));
+    SpriteLibrary sprites;
+    std::vector<std::string> problems;
+    sprites.loadFolder(std::filesystem::path(WOOLLY_ASSET_DIR) / "sprites", problems);
+    GameObject* obj = engine.createObject("Sheep1");
+    auto sheep = std::static_pointer_cast<SkeletalAnimation>(engine.registry().make("SkeletalAnimation"));
+    sheep->RigName = "sheep";
+    obj->addComponent(sheep);
+    ASSERT_NE(sheep->rig(), nullptr);
+    auto lowestHoof = [&] {
+        float lowest = 1e9f;
+        for (const char* leg : {"legBackFar", "legFrontFar", "legBackNear", "legFrontNear"}) {
+            GameObject* part = sheep->partObject(leg);
+            const Sprite* s = sprites.find(sheep->rig()->parts[sheep->rig()->partIndex(leg)].sprite);
+            const Vec2 sole{(0.5f - s->pivot.x) * s->size.x, -s->pivot.y * s->size.y};
+            lowest = std::min(lowest, part->worldMatrix().apply(sole).y);
+        }
+        return lowest;
+    };
+    struct Case {
+        const char* animation;
+        float low, high; // where the lowest hoof may be
+    };
+    const Case cases[] = {
+        {"1-idle sheep", -0.05f, 0.05f},   {"2-thinking sheep", -0.05f, 0.05f},
+        {"3-angry sheep", -0.05f, 0.05f},  {"4-running sheep", -0.07f, 0.07f},
+        {"5-jumping sheep", -0.07f, 1.5f}, {"7-scary bacl sheep", -0.05f, 0.05f},
+    };
+    for (const Case& c : cases) {
+        sheep->clearTracks();
+        sheep->setAnimation(0, c.animation, true);
+        const float duration = sheep->rig()->animation(c.animation)->duration;
+        sheep->advance(0); // the set's first pose
+        for (int i = 0; i <= 40; ++i) {
+            const float y = lowestHoof();
+            EXPECT_GE(y, c.low) << c.animation << " at " << sheep->trackTime(0) << " s";
+            EXPECT_LE(y, c.high) << c.animation << " at " << sheep->trackTime(0) << " s";
+            sheep->advance(duration / 40);
+        }
+    }
 }
