@@ -6,7 +6,7 @@ WOOLLY_PACKAGES=(
   fonts-comfortaa
 )
 # Only for the window test under a virtual display.
-WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool)
+WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool x11-apps)
 
 # Installs the packages that are missing (as root), or prints the one line to run and fails.
 woolly_ensure_packages() {

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Plays the art gallery in a real window on a virtual X display, clicks its Play button with
+# the mouse and checks that the tap reached the button; keeps a picture of the screen.
+# Usage: window_click.sh WOOLLY [SCREENSHOT.png]
+# Skips (exit 0, one line) when the virtual display cannot start.
+set -u
+woolly=${1:?usage: window_click.sh WOOLLY [SCREENSHOT.png]}
+shot=${2:-}
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skip: $tool is not installed"
+        exit 0
+    fi
+done
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number.
+n=$((90 + $$ % 100))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    echo "skip: Xvfb could not start ($(head -n 1 "$work/xvfb.log"))"
+    exit 0
+fi
+export DISPLAY=":$n"
+
+"$woolly" --scene _Gallery --trace "$work/trace.jsonl" --data-dir "$work/data" >"$work/game.log" 2>&1 &
+game_pid=$!
+wid=
+for _ in $(seq 100); do
+    wid=$(xdotool search --name "Woolly Road" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        echo "FAIL: the game ended before its window opened:"
+        cat "$work/game.log"
+        exit 1
+    fi
+    sleep 0.1
+done
+if [ -z "$wid" ]; then
+    echo "FAIL: no game window within 10 s"
+    exit 1
+fi
+sleep 1 # a few frames drawn
+
+# The window is 1280 x 720: the 1920 x 1080 canvas at two thirds. The Play button's middle
+# is at canvas (1600, 689), y up; in the window (1067, 261), y down.
+xdotool mousemove --window "$wid" 1067 261 click 1
+sleep 0.5
+if [ -n "$shot" ]; then
+    # xwd (x11-apps) takes the picture; a small converter next to this script makes a PNG.
+    if command -v xwd >/dev/null 2>&1 && xwd -root -silent -out "$work/screen.xwd"; then
+        if [ "${shot##*.}" = png ] && command -v python3 >/dev/null 2>&1; then
+            python3 "$(dirname "$0")/xwd_to_png.py" "$work/screen.xwd" "$shot" || echo "note: picture not converted"
+        else
+            cp "$work/screen.xwd" "$shot"
+        fi
+    else
+        echo "note: no screen picture taken (xwd from x11-apps is needed)"
+    fi
+fi
+# Closing the window ends the game: its trace then says quit and end.
+kill -TERM "$game_pid"
+for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+game_pid=
+
+if ! grep -q '"ev":"tap","target":"PlayBtn","handled":true' "$work/trace.jsonl"; then
+    echo "FAIL: the click did not reach PlayBtn; the trace was:"
+    cat "$work/trace.jsonl"
+    exit 1
+fi
+if ! grep -q '"ev":"quit"' "$work/trace.jsonl"; then
+    echo "FAIL: closing the window did not quit the game"
+    cat "$work/trace.jsonl"
+    exit 1
+fi
+echo "ok: a mouse click in the window tapped PlayBtn"
