@@ -1,0 +1,181 @@
+#include "game/GameScripts.h"
+
+#include "game/ads/BannerAdScript.h"
+#include "game/ads/demoads.h"
+#include "game/home/HomeController.h"
+#include "game/home/LayerManager.h"
+#include "game/home/LevelController.h"
+#include "game/home/Other_UI.h"
+#include "game/home/UI.h"
+#include "game/levels/PlatformMover.h"
+#include "game/levels/Rotator.h"
+#include "game/play/ChoiceAnswer.h"
+#include "game/play/ChoicePanels.h"
+#include "game/play/CoinMover.h"
+#include "game/play/GameManager.h"
+#include "game/play/PopupSheep.h"
+#include "game/play/StopAndAsk.h"
+#include "game/shop/SelfController.h"
+#include "game/shop/StoreScroll.h"
+#include "game/sound/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/skeletal/SkeletalAnimation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace woolly {
+
+void registerGameScripts(ComponentRegistry& registry) {
+    registry.add<GameManager>("GameManager")
+        .field("SheepClips", &GameManager::SheepClips)
+        .field("xOffset", &GameManager::xOffset)
+        .op("ResetAll", &GameManager::ResetAll)
+        .op("StartWalkHere", &GameManager::StartWalkHere)
+        .op("PlaySheepClip", &GameManager::PlaySheepClip)
+        .op("GiveRedFlag", &GameManager::GiveRedFlag)
+        .op("GiveGreenFlag", &GameManager::GiveGreenFlag)
+        .op("CanChooseMrthod", &GameManager::CanChooseMrthod)
+        .op("ChooseWait", &GameManager::ChooseWait)
+        .op("WalkAgain", &GameManager::WalkAgain)
+        .op("AskWait", &GameManager::AskWait)
+        .op("CountDown", &GameManager::CountDown)
+        .op("OnNoNeed", &GameManager::OnNoNeed)
+        .op("LevelFail", &GameManager::LevelFail)
+        .op("OnAdContinueBtn", &GameManager::OnAdContinueBtn)
+        .op("AfterRewardAdOfContinue", &GameManager::AfterRewardAdOfContinue)
+        .op("OnLevelClear", &GameManager::OnLevelClear)
+        .op("ClearWait", &GameManager::ClearWait)
+        .op("GetMultipliedReward", &GameManager::GetMultipliedReward)
+        .op("AfterRewardAdOfDoubleCoin", &GameManager::AfterRewardAdOfDoubleCoin)
+        .op("OnVideoStart", &GameManager::OnVideoStart)
+        .op("EnableNoneedWait", &GameManager::EnableNoneedWait)
+        .op("OpenBox", &GameManager::OpenBox)
+        .op("AfterRewardOfOpenBox", &GameManager::AfterRewardOfOpenBox)
+        .op("EnableGift", &GameManager::EnableGift)
+        .op("GiftDisableWait", &GameManager::GiftDisableWait)
+        .op("NoNeedGift", &GameManager::NoNeedGift)
+        .op("NextLevel", &GameManager::NextLevel)
+        .op("NextWait", &GameManager::NextWait)
+        .op("InterstitialOnNext", &GameManager::InterstitialOnNext)
+        .op("AfterInter", &GameManager::AfterInter)
+        .op("NextByReward", &GameManager::NextByReward)
+        .op("SceneInt", &GameManager::SceneInt)
+        .op("OnRetry", &GameManager::OnRetry)
+        .op("InterstitialOnRetry", &GameManager::InterstitialOnRetry)
+        .op("AfterRetryVideo", &GameManager::AfterRetryVideo)
+        .op("OnHome", &GameManager::OnHome)
+        .op("InterstitialOnHome", &GameManager::InterstitialOnHome)
+        .op("HomeWait", &GameManager::HomeWait);
+    registry.add<StopAndAsk>("StopAndAsk")
+        .field("ObjToEnable", &StopAndAsk::ObjToEnable)
+        .field("DistanceFloat", &StopAndAsk::DistanceFloat)
+        .field("LoopClip", &StopAndAsk::LoopClip);
+    registry.add<CoinMover>("CoinMover").field("target", &CoinMover::target).field("val", &CoinMover::val);
+    registry.add<PopupSheep>("PopupSheep")
+        .field("OnClearPop", &PopupSheep::OnClearPop)
+        .op("OnClear", &PopupSheep::OnClear)
+        .op("OnFail", &PopupSheep::OnFail);
+    registry.add<ChoiceAnswer>("ChoiceAnswer").field("Right", &ChoiceAnswer::Right);
+    registry.add<ChoicePanels>("ChoicePanels");
+    registry.add<SoundManager>("SoundManager")
+        .field("buttonClip", &SoundManager::buttonClip)
+        .field("errorClip", &SoundManager::errorClip)
+        .field("CoinPopClip", &SoundManager::CoinPopClip)
+        .field("RightAnsClip", &SoundManager::RightAnsClip)
+        .field("FailClip", &SoundManager::FailClip)
+        .field("ClearClip", &SoundManager::ClearClip)
+        .field("giftClip", &SoundManager::giftClip)
+        .field("openIt", &SoundManager::openIt)
+        .field("thinkClips", &SoundManager::thinkClips)
+        .field("ClearPhaseClips", &SoundManager::ClearPhaseClips)
+        .field("SubWins", &SoundManager::SubWins)
+        .field("BGLoops", &SoundManager::BGLoops)
+        .field("LittleSheeps", &SoundManager::LittleSheeps)
+        .op("onButtinTap", &SoundManager::onButtinTap)
+        .op("onError", &SoundManager::onError)
+        .op("onAnswer", &SoundManager::onAnswer)
+        .op("OnOpenGift", &SoundManager::OnOpenGift)
+        .op("onOpenIt", &SoundManager::onOpenIt)
+        .op("onCoinPop", &SoundManager::onCoinPop)
+        .op("onFail", &SoundManager::onFail)
+        .op("onThinking", &SoundManager::onThinking)
+        .op("onClear", &SoundManager::onClear)
+        .op("OnSubWins", &SoundManager::OnSubWins)
+        .op("PhaseClear", &SoundManager::PhaseClear)
+        .op("SheepClipPlayHere", &SoundManager::SheepClipPlayHere)
+        .op("OnLittleSheeps", &SoundManager::OnLittleSheeps)
+        .op("ChangeBgLoop", &SoundManager::ChangeBgLoop)
+        .op("stopLoop", &SoundManager::stopLoop);
+    registry.add<PlatformMover>("PlatformMover")
+        .field("CanMove", &PlatformMover::CanMove)
+        .field("backgrounds", &PlatformMover::backgrounds)
+        .field("Smoothing", &PlatformMover::Smoothing)
+        .op("ChooseAction", &PlatformMover::ChooseAction);
+    registry.add<Rotator>("Rotator").field("speed", &Rotator::speed);
+
+    registry.add<BannerAdScript>("BannerAdScript")
+        .op("Fullads", &BannerAdScript::Fullads)
+        .op("RequestINT", &BannerAdScript::RequestINT);
+    registry.add<demoads>("demoads").op("RequestVideo", &demoads::RequestVideo);
+
+    registry.add<HomeController>("HomeController")
+        .field("CoinText", &HomeController::CoinText)
+        .field("HomeCanvas", &HomeController::HomeCanvas)
+        .field("LevelCanvas", &HomeController::LevelCanvas)
+        .field("SettingCanvas", &HomeController::SettingCanvas)
+        .field("StoreCanvas", &HomeController::StoreCanvas)
+        .field("OnSoundSprite", &HomeController::OnSoundSprite)
+        .field("OffSoundSprite", &HomeController::OffSoundSprite)
+        .field("OnMusicSprite", &HomeController::OnMusicSprite)
+        .field("OffMusicSprite", &HomeController::OffMusicSprite)
+        .field("OnHapticSprite", &HomeController::OnHapticSprite)
+        .field("OffHapticSprite", &HomeController::OffHapticSprite)
+        .field("SoundBtn", &HomeController::SoundBtn)
+        .field("MusicBtn", &HomeController::MusicBtn)
+        .field("HapticBtn", &HomeController::HapticBtn)
+        .op("OnPlayBtn", &HomeController::OnPlayBtn)
+        .op("OnLevel", &HomeController::OnLevel)
+        .op("OnCloseLevelPop", &HomeController::OnCloseLevelPop)
+        .op("OnSetting", &HomeController::OnSetting)
+        .op("CloseSetting", &HomeController::CloseSetting)
+        .op("OnSound", &HomeController::OnSound)
+        .op("OnMusic", &HomeController::OnMusic)
+        .op("OnHaptic", &HomeController::OnHaptic)
+        .op("OnStore", &HomeController::OnStore)
+        .op("OnCloseStore", &HomeController::OnCloseStore)
+        .op("OnPrivacy", &HomeController::OnPrivacy)
+        .op("CanTakeActionHere", &HomeController::CanTakeActionHere)
+        .op("StartRewardAdForBuySheep", &HomeController::StartRewardAdForBuySheep)
+        .op("AfterRewardAdForBuySheep", &HomeController::AfterRewardAdForBuySheep);
+    registry.add<LevelController>("LevelController")
+        .field("GreenSprite", &LevelController::GreenSprite)
+        .field("YellowSprite", &LevelController::YellowSprite)
+        .field("LockSprite", &LevelController::LockSprite)
+        .op("OnSelfClick", &LevelController::OnSelfClick);
+    registry.add<UI>("UI");
+    registry.add<Other_UI>("Other_UI").field("Banner_ads", &Other_UI::Banner_ads);
+    registry.add<LayerManager>("LayerManager");
+
+    registry.add<SelfController>("SelfController")
+        .field("Customise", &SelfController::Customise)
+        .field("SelfAdValue", &SelfController::SelfAdValue)
+        .field("SelfCoinValue", &SelfController::SelfCoinValue)
+        .field("IsAdBased", &SelfController::IsAdBased)
+        .field("IsCoinBased", &SelfController::IsCoinBased)
+        .field("IsGiftBased", &SelfController::IsGiftBased)
+        .op("CheckForAvailibility", &SelfController::CheckForAvailibility)
+        .op("BuyFromCoin", &SelfController::BuyFromCoin)
+        .op("BuyFromAd", &SelfController::BuyFromAd)
+        .op("SelectIt", &SelfController::SelectIt);
+    registry.add<StoreScroll>("StoreScroll")
+        .field("startingPage", &StoreScroll::startingPage)
+        .field("fastSwipeThresholdTime", &StoreScroll::fastSwipeThresholdTime)
+        .field("decelerationRate", &StoreScroll::decelerationRate)
+        .op("NextScreen", &StoreScroll::NextScreen)
+        .op("PreviousScreen", &StoreScroll::PreviousScreen)
+        .op("SetUp", &StoreScroll::SetUp);
+}
+
+} // namespace woolly

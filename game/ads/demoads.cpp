@@ -1,0 +1,95 @@
+#include "game/ads/demoads.h"
+
+#include "game/home/HomeController.h"
+#include "game/play/GameManager.h"
+#include "game/shop/SelfController.h"
+#include "game/state/PrefKeys.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/ads/RewardedAd.h"
+#include "platform/core/Engine.h"
+
+namespace woolly {
+
+Ref<demoads> demoads::demo;
+
+void demoads::onCreate() {
+    if (!demo) demo = object().getRef<demoads>();
+}
+
+void demoads::onFirstFrame() {
+    RequestVideo();
+}
+
+void demoads::RequestVideo() {
+    AdNetwork& network = AdNetwork::of(engine());
+    rewardedAd = network.makeRewarded(network.unitId(AdKind::Rewarded));
+    rewardedAd->tieTo(*this);
+    rewardedAd->onLoaded = [this] { engine().log("HandleRewardedAdLoaded event received"); };
+    rewardedAd->onLoadFailed = [this](const AdError&) { RequestVideo(); };
+    rewardedAd->onOpened = [this] { RequestVideo(); };
+    rewardedAd->onRewardEarned = [this](const AdReward&) { onEarned(); };
+    rewardedAd->load(AdRequest::plain());
+}
+
+void demoads::ShowAd(const std::string& name) {
+    if (!rewardedAd || !rewardedAd->isLoaded()) {
+        if (engine().activeSceneIndex() == 0) {
+            if (auto* item = engine().findByType<SelfController>()) item->AlertOf("Video Ad Not Ready!");
+        } else if (auto* gm = engine().findByType<GameManager>()) {
+            gm->AlertOf("Video Ad Not Ready!");
+        }
+        return;
+    }
+    rewardedAd->show();
+    if (name == "Contiune")
+        isContinueLevelVideo = true;
+    else if (name == "OpenVideo")
+        isGiftOpenVideo = true;
+    else if (name == "MultipleCoin")
+        isMultipleCoinVideo = true;
+    else if (name == "Shop")
+        isShopVideo = true;
+}
+
+void demoads::onEarned() {
+    // Only flags here: the grant runs from the next every-frame step.
+    PreferenceStore& prefs = engine().prefs();
+    if (const int music = prefs.readInt(PrefKeys::AdMusic); music != 0)
+        prefs.writeInt(PrefKeys::MusicPref, music);
+    std::pair<bool*, bool*> order[] = {{&isContinueLevelVideo, &isContinueLevelVideo1},
+                                       {&isGiftOpenVideo, &isGiftOpenVideo1},
+                                       {&isMultipleCoinVideo, &isMultipleCoinVideo1},
+                                       {&isShopVideo, &isShopVideo1}};
+    for (auto [pending, earned] : order) {
+        if (!*pending) continue;
+        *pending = false;
+        *earned = true;
+        return;
+    }
+}
+
+void demoads::onFrame() {
+    if (isContinueLevelVideo1)
+        if (auto* gm = engine().findByType<GameManager>()) {
+            gm->AfterRewardAdOfContinue();
+            isContinueLevelVideo1 = false;
+        }
+    if (isGiftOpenVideo1)
+        if (auto* gm = engine().findByType<GameManager>()) {
+            gm->AfterRewardOfOpenBox();
+            isGiftOpenVideo1 = false;
+        }
+    if (isMultipleCoinVideo1)
+        if (auto* gm = engine().findByType<GameManager>()) {
+            gm->AfterRewardAdOfDoubleCoin();
+            isMultipleCoinVideo1 = false;
+        }
+    if (isShopVideo1)
+        if (auto* home = engine().findByType<HomeController>()) {
+            home->AfterRewardAdForBuySheep();
+            isShopVideo1 = false;
+        }
+}
+
+} // namespace woolly

@@ -1,0 +1,67 @@
+#include "game/play/StopAndAsk.h"
+
+#include "game/play/GameManager.h"
+#include "game/sound/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/skeletal/SkeletalAnimation.h"
+
+#include <cmath>
+
+namespace woolly {
+
+void StopAndAsk::onFrame() {
+    GameObject* sheep = MainSheep.get();
+    if (!sheep) {
+        if (GameObject* player = engine().tryFindByTag("Player")) MainSheep = player->ref();
+        return;
+    }
+    const Vec3 stop = object().position();
+    const Vec3 at = sheep->position();
+    const float dx = stop.x - at.x, dy = stop.y - at.y;
+    if (std::sqrt(dx * dx + dy * dy) > DistanceFloat || stop.x <= at.x || loopOnce) return;
+    halt(*sheep);
+}
+
+void StopAndAsk::halt(GameObject& sheep) {
+    const std::string& phase = object().name();
+    engine().trace().write("stop", {{"phase", phase}});
+    SoundManager* sound = engine().findByType<SoundManager>();
+    if (sound) {
+        if (phase == "14.2" || phase == "15.1")
+            sound->PlayLoopClip(LoopClip, 0.4f);
+        else if (phase == "20.2")
+            sound->PlayLoopClip(LoopClip, 1.0f);
+        else if (phase == "19.1" || phase == "20.1")
+            sound->PlayClip(LoopClip, 0.4f);
+        else if (phase == "19.2")
+            sound->OnLittleSheeps();
+    }
+    GameManager* gm = engine().findByType<GameManager>();
+    if (!gm) return;
+    GameManager::lastPos = {sheep.position().x, sheep.position().y};
+    gm->IsWalking = false;
+    gm->BehaveSheepTo(1, "2-thinking sheep");
+    gm->CanChooseMrthod();
+    if (GameObject* show = ObjToEnable.get()) show->setActive(true);
+    if (sound) sound->onThinking();
+
+    GameObject* bubble = gm->object().child(0);
+    if (bubble) {
+        bubble->setActive(true);
+        const Vec3 p = sheep.position();
+        bubble->setPosition({p.x + 1.72f, p.y + 3.56f, 0});
+        GameObject* holder = bubble->child(0) ? bubble->child(0)->child(3) : nullptr;
+        if (holder) {
+            for (std::size_t i = 0; i < holder->childCount(); ++i) {
+                GameObject* panel = holder->childAt(i);
+                const bool mine = panel->name() == phase && !panel->pendingDestroy();
+                panel->setActive(mine);
+                if (mine && phase == "10.1")
+                    if (auto* figure = panel->get<SkeletalAnimation>()) figure->setEnabled(false);
+            }
+        }
+    }
+    loopOnce = true;
+}
+
+} // namespace woolly
