@@ -2,7 +2,9 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "tests/support/TestAdClient.h"
+#include "tests/support/TestContactLogger.h"
 #include "tests/support/TestLifecycle.h"
+#include "tests/support/TestOption.h"
 #include "tests/support/TestRoller.h"
 #include "tests/support/TestSheepDriver.h"
 
@@ -29,7 +31,13 @@ void registerTestSupport(ComponentRegistry& registry) {
         .op("ShowInterstitial", &TestAdClient::ShowInterstitial)
         .op("ShowRewarded", &TestAdClient::ShowRewarded)
         .op("GameButton", &TestAdClient::GameButton);
+    registry.add<TestOption>("TestOption")
+        .field("IsRightOption", &TestOption::IsRightOption)
+        .field("After", &TestOption::After)
+        .op("ClearHere", &TestOption::ClearHere)
+        .op("FailHere", &TestOption::FailHere);
     TestSheepDriver::bind(registry);
+    TestContactLogger::bind(registry);
 }
 
 } // namespace woolly
