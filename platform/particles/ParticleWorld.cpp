@@ -134,4 +134,9 @@ void ParticleWorld::buildTriangles(const ParticleSystem& system, std::vector<Dra
     }
 }
 
+bool particleEffectExists(const Engine& engine, const std::string& name) {
+    const ParticleWorld* world = engine.system<ParticleWorld>();
+    return !world || world->library().has(name);
+}
+
 } // namespace woolly

@@ -31,6 +31,7 @@ class ParticleWorld : public EngineSystem, public DrawSource {
                                   std::vector<std::string>* problems = nullptr);
 
     EmitterLibrary& library() { return *library_; }
+    const EmitterLibrary& library() const { return *library_; }
     bool simulating() const { return simulate_; }
     void setSimulate(bool simulate) { simulate_ = simulate; }
     std::size_t playingSystems() const { return systems_.size(); }
@@ -55,5 +56,9 @@ class ParticleWorld : public EngineSystem, public DrawSource {
     std::vector<DrawVertex> vertices_;
     std::vector<int> indices_;
 };
+
+// Whether an effect of that name exists in the engine's particle world (every name does when the
+// engine has none). For data checks of the "Effect" field.
+bool particleEffectExists(const Engine& engine, const std::string& name);
 
 } // namespace woolly

@@ -286,5 +286,16 @@ TEST(ParticleRecipes, TheShippedEffectsLoad) {
         EXPECT_TRUE(lib.has(name)) << name;
 }
 
+TEST(ParticleRecipes, DataChecksAskTheInstalledWorld) {
+    Engine engine{EngineSettings{}};
+    EXPECT_TRUE(particleEffectExists(engine, "anything")) << "no world: nothing to check against";
+    std::vector<std::string> problems;
+    ParticleWorld& world = ParticleWorld::install(engine, WOOLLY_ASSET_DIR, false, &problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_FALSE(world.simulating());
+    EXPECT_TRUE(particleEffectExists(engine, "confetti"));
+    EXPECT_FALSE(particleEffectExists(engine, "confeti"));
+}
+
 } // namespace
 } // namespace woolly
