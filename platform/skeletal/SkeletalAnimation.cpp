@@ -2,7 +2,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/skeletal/RigGraphic.h"
 #include "platform/skeletal/SkeletalSystem.h"
+#include "platform/ui/Canvas.h"
 
 #include <cmath>
 
@@ -39,6 +41,8 @@ bool SkeletalAnimation::ensureBuilt() {
         Skin.clear();
     }
 
+    for (GameObject* o = &object(); o && !inCanvas_; o = o->parent())
+        inCanvas_ = o->get<Canvas>() != nullptr;
     GameObject* skeleton = engine().createObject(kSkeletonName, &object());
     bones_.reserve(rig_->bones.size());
     for (const RigBone& b : rig_->bones) {
@@ -55,16 +59,24 @@ bool SkeletalAnimation::ensureBuilt() {
         part->setLocalPosition({p.position.x, p.position.y, 0});
         part->setLocalRotation(p.rotation);
         part->setLocalScale({p.scale.x, p.scale.y, 1});
-        auto made = engine().registry().make("SpriteRenderer");
-        auto renderer = std::dynamic_pointer_cast<SpriteRenderer>(made);
-        if (!renderer) renderer = std::make_shared<SpriteRenderer>();
-        renderer->setSprite(p.sprite);
-        renderer->setSortingOrder(SortingOrder + static_cast<std::int32_t>(parts_.size()));
-        renderer->setColor(rig_->resolve(p.color, Skin));
-        renderer->setEnabled(p.visible);
-        part->addComponent(renderer);
+        if (!inCanvas_) {
+            auto renderer =
+                std::dynamic_pointer_cast<SpriteRenderer>(engine().registry().make("SpriteRenderer"));
+            if (!renderer) renderer = std::make_shared<SpriteRenderer>();
+            renderer->setSprite(p.sprite);
+            renderer->setSortingOrder(SortingOrder + static_cast<std::int32_t>(parts_.size()));
+            renderer->setColor(rig_->resolve(p.color, Skin));
+            renderer->setEnabled(p.visible);
+            part->addComponent(renderer);
+            renderers_.push_back(Ref<SpriteRenderer>(renderer));
+        }
         parts_.push_back(part->ref());
-        renderers_.push_back(Ref<SpriteRenderer>(renderer));
+    }
+    if (inCanvas_) {
+        auto graphic = std::make_shared<RigGraphic>();
+        graphic->setFigure(
+            Ref<SkeletalAnimation>(std::static_pointer_cast<SkeletalAnimation>(shared_from_this())));
+        skeleton->addComponent(graphic);
     }
     partColors_.assign(rig_->parts.size(), Color{});
     partVisible_.assign(rig_->parts.size(), true);
@@ -236,7 +248,7 @@ void SkeletalAnimation::applyPose() {
 void SkeletalAnimation::showPart(std::size_t index, Color color, bool visible) {
     partColors_[index] = color;
     partVisible_[index] = visible;
-    SpriteRenderer* r = renderers_[index].get();
+    SpriteRenderer* r = index < renderers_.size() ? renderers_[index].get() : nullptr;
     if (!r) return;
     r->setColor(color);
     if (r->enabled() != visible) r->setEnabled(visible);

@@ -21,9 +21,12 @@ class SpriteRenderer;
 //
 // On creation the figure appends one child "Skeleton" to its object (after the children the
 // object already has, so their indices stay) holding one object per bone, nested as the
-// bones are, and one object per part under its bone. The animation system advances the
-// tracks once per frame, in its late step, by the frame time times the playback speed, and
-// writes the pose onto those objects.
+// bones are, and one object per part under its bone. In the world each part object carries a
+// SpriteRenderer (sorting order `SortingOrder` + the part's place in the drawing order); in a
+// UI canvas one RigGraphic on "Skeleton" draws the parts instead. The animation system
+// advances the tracks once per frame, in its late step, by the frame time times the playback
+// speed, and writes the pose onto those objects. A disabled component (or a hidden object)
+// keeps its pose and does not move on; a disabled component's figure stays drawn.
 //
 // Tracks: each track plays one animation. Every frame the pose starts from the rest pose and
 // the tracks are laid on it from the lowest number up; for each bone (and part) a track that
@@ -71,6 +74,16 @@ class SkeletalAnimation : public Component {
     GameObject* partObject(std::string_view part) const;
     Color partColor(std::string_view part) const;
     bool partVisible(std::string_view part) const;
+    // The same by the part's place in the rig's drawing order.
+    GameObject* partObjectAt(std::size_t index) const {
+        return index < parts_.size() ? parts_[index].get() : nullptr;
+    }
+    Color partColorAt(std::size_t index) const {
+        return index < partColors_.size() ? partColors_[index] : Color{};
+    }
+    bool partVisibleAt(std::size_t index) const { return index < partVisible_.size() && partVisible_[index]; }
+    // Whether the figure stands in a UI canvas (drawn by the UI) rather than in the world.
+    bool inCanvas() const { return inCanvas_; }
 
     // Run by the animation system: moves every track on by `dt` seconds of playback and
     // poses the figure.
@@ -101,6 +114,7 @@ class SkeletalAnimation : public Component {
 
     const woolly::Rig* rig_ = nullptr;
     bool built_ = false;
+    bool inCanvas_ = false;
     std::map<int, Track> tracks_;
     std::vector<PendingSet> pendingTrace_;
     // Children of this object; handles, in case game code destroys some of them.

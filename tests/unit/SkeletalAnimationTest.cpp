@@ -3,9 +3,14 @@
 #include "platform/skeletal/SkeletalAnimation.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/skeletal/SkeletalClasses.h"
 #include "platform/skeletal/SkeletalSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UISystem.h"
 
 #include <cmath>
 #include <functional>
@@ -303,6 +308,51 @@ TEST_F(SkeletalFixture, EachPartDrawsItsSpriteInRigOrderWithItsColourAndVisibili
     c->clearTracks();
     frames(1);
     EXPECT_TRUE(eye->enabled());
+}
+
+TEST_F(SkeletalFixture, InACanvasTheUiDrawsThePartsInRigOrderWhereThePartsAre) {
+    SpriteLibrary sprites;
+    for (const char* name : {"puff", "dot"}) {
+        auto s = std::make_shared<Sprite>();
+        s->name = name;
+        sprites.add(s);
+    }
+    Renderer::of(engine).setSprites(&sprites);
+    UISystem& ui = UISystem::of(engine);
+    GameObject* canvas = engine.createObject("GameUI");
+    canvas->add<Canvas>();
+    GameObject* obj = engine.createObject("PopupSheep", canvas);
+    obj->setLocalPosition({300, 200, 0});
+    obj->setLocalScale({100, 100, 1});
+    auto c = std::static_pointer_cast<SkeletalAnimation>(engine.registry().make("SkeletalAnimation"));
+    c->RigName = "figure";
+    obj->addComponent(c);
+    EXPECT_TRUE(c->inCanvas());
+    EXPECT_EQ(c->partObject("wool")->get<SpriteRenderer>(), nullptr);
+    auto centre = [](const DrawCommand& d) {
+        Vec2 sum{};
+        for (const auto& v : d.vertices)
+            sum = sum + v.position;
+        return sum * (1.0f / static_cast<float>(d.vertices.size()));
+    };
+    c->setAnimation(0, "blink", false);
+    frames(1);
+    DrawList list;
+    ui.collect(engine, list);
+    ASSERT_EQ(list.commands().size(), 2u);
+    const char* order[] = {"wool", "eye"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const DrawCommand& d = list.commands()[i];
+        EXPECT_EQ(d.space, DrawSpace::Screen);
+        const Vec3 at = c->partObject(order[i])->position();
+        EXPECT_NEAR(centre(d).x, at.x, 1e-2) << order[i];
+        EXPECT_NEAR(centre(d).y, at.y, 1e-2) << order[i];
+    }
+    // Hidden parts are not drawn.
+    frames(2, 0.25);
+    list.clear();
+    ui.collect(engine, list);
+    EXPECT_EQ(list.commands().size(), 1u);
 }
 
 TEST_F(SkeletalFixture, UnknownNamesWarnAndChangeNothing) {
