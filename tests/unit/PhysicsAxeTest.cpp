@@ -4,6 +4,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/SceneLibrary.h"
+#include "tests/support/TestContactLogger.h"
 #include "tests/unit/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct AxeFixture : PhysicsFixture {
     int fps;
     explicit AxeFixture(int rate = 60) : fps(rate) {
         registerAnimationClasses(engine.registry());
+        TestContactLogger::bind(engine.registry());
         installAnimation(engine);
         std::string error;
         EXPECT_TRUE(library.open(&error)) << error;
