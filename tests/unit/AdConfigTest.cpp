@@ -1,8 +1,13 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdUnitConfig.h"
+#include "platform/ads/AdsSetup.h"
+#include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
 #include "platform/data/GameConfig.h"
+#include "platform/data/SceneLibrary.h"
+#include "platform/headless/CommandLine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -149,6 +154,54 @@ TEST(GameConfigTest, ShippedFileNamesThePlaceholderPage) {
                                              "assets/config/game.json", &problem);
     EXPECT_EQ(problem, "");
     EXPECT_EQ(config.privacyUrl(), "https://example.org/woolly-road/privacy");
+}
+
+} // namespace
+
+namespace {
+
+// An asset folder of its own: a build order and the given ads.json.
+struct AssetFolder {
+    std::filesystem::path root;
+    explicit AssetFolder(const std::string& adsJson) {
+        root = std::filesystem::temp_directory_path() /
+               ("woolly-ads-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(root / "config");
+        std::ofstream(root / "build.json") << R"({"order": []})";
+        std::ofstream(root / "config" / "ads.json") << adsJson;
+    }
+    ~AssetFolder() { std::filesystem::remove_all(root); }
+};
+
+TEST(InstallAdsTest, CommandLineSetsTheConditionsAndABadUnitIsReportedOnce) {
+    AssetFolder assets(R"({"banner":"ca-app-pub-0000000000000000/1111111111",
+                           "interstitial":"ca-app-pub-0000000000000000/2222222222",
+                           "rewarded":"ca-app-pub-0000000000000000/333333333"})");
+    SceneLibrary library(assets.root);
+    ASSERT_TRUE(library.open(nullptr));
+    Engine engine{EngineSettings{}};
+    engine.setScenes(&library);
+    engine.trace().setEnabled(true);
+    CommandLine cl;
+    cl.headless = true;
+    cl.online = false;
+    cl.adsFill = false;
+    cl.videoWatch = false;
+    AdNetwork& ads = installAds(engine, cl, nullptr);
+
+    EXPECT_FALSE(Reachability::of(engine).online());
+    EXPECT_FALSE(ads.fills());
+    EXPECT_FALSE(ads.videoWatched());
+    EXPECT_FALSE(ads.settings().realTime);
+    EXPECT_EQ(ads.unitId(AdKind::Rewarded), "");
+    EXPECT_EQ(ads.unitId(AdKind::Banner), "ca-app-pub-0000000000000000/1111111111");
+    std::vector<std::string> warns;
+    for (const auto& l : engine.trace().lines())
+        if (l.find("\"ev\":\"warn\"") != std::string::npos) warns.push_back(l);
+    ASSERT_EQ(warns.size(), 1u);
+    const std::string name = assets.root.filename().string() + "/config/ads.json: \\\"rewarded\\\"";
+    EXPECT_NE(warns[0].find(name), std::string::npos) << warns[0];
+    EXPECT_EQ(&installAds(engine, cl, nullptr), &ads) << "one network per run";
 }
 
 } // namespace
