@@ -2,6 +2,7 @@
 
 #include "platform/skeletal/RigReader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,30 @@ const Rig* RigLibrary::find(std::string_view name, std::string* error) {
     auto rig = RigReader::parse(ss.str(), std::string(name), shown, error);
     if (rig) slot = std::make_unique<Rig>(std::move(*rig));
     return slot.get();
+}
+
+std::vector<std::string> RigLibrary::checkAll(const std::function<bool(const std::string&)>& spriteExists) {
+    std::vector<std::string> problems;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string error;
+        const std::string name = file.stem().string();
+        const Rig* rig = find(name, &error);
+        if (!rig) {
+            if (!error.empty()) problems.push_back(error);
+            continue;
+        }
+        for (std::size_t i = 0; i < rig->parts.size(); ++i)
+            if (spriteExists && !spriteExists(rig->parts[i].sprite))
+                problems.push_back((folder_.filename() / file.filename()).generic_string() + ": /parts/" +
+                                   std::to_string(i) + "/sprite: no sprite named \"" + rig->parts[i].sprite +
+                                   "\"");
+    }
+    return problems;
 }
 
 bool RigLibrary::addFromText(const std::string& name, const std::string& text, std::string* error) {

@@ -3,10 +3,12 @@
 #include "platform/skeletal/Rig.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace woolly {
 
@@ -21,6 +23,9 @@ class RigLibrary {
 
     // The rig, or nullptr with `error` set the first time it is asked for (empty afterwards).
     const Rig* find(std::string_view name, std::string* error);
+    // Reads every rig file of the folder and returns each problem as one line: a file that
+    // does not read, and a part whose sprite `spriteExists` does not know.
+    std::vector<std::string> checkAll(const std::function<bool(const std::string&)>& spriteExists);
     // Puts a rig read from text under `name` (tests, tools). Returns false with `error`.
     bool addFromText(const std::string& name, const std::string& text, std::string* error);
 

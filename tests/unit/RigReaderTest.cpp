@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/skeletal/RigLibrary.h"
 #include "platform/skeletal/SkeletalAnimation.h"
 #include "platform/skeletal/SkeletalClasses.h"
 #include "platform/skeletal/SkeletalSystem.h"
@@ -147,6 +148,29 @@ TEST(RigReader, TheGamesRigsRead) {
         }
     }
     EXPECT_GE(read, 1);
+}
+
+TEST(RigLibrary, TheCheckListsBrokenFilesAndUnknownSpritesOneLineEach) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "rigcheck" / "rigs";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* name, const char* text) { std::ofstream(folder / name) << text; };
+    write("good.json",
+          R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "bone": "a", "sprite": "Known"}]})");
+    write("odd.json",
+          R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "bone": "a", "sprite": "Gone"}]})");
+    write("bad.json", R"({"bones": 3})");
+    write("notes.txt", "not a rig");
+    RigLibrary rigs(folder);
+    const auto problems = rigs.checkAll([](const std::string& s) { return s == "Known"; });
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"rigs/bad.json: /bones: expected a list, got a number",
+                                        "rigs/odd.json: /parts/0/sprite: no sprite named \"Gone\""}));
+    // A broken rig reads as none, reported once.
+    std::string error;
+    EXPECT_EQ(rigs.find("bad", &error), nullptr);
+    EXPECT_EQ(error, "");
+    EXPECT_NE(rigs.find("good", &error), nullptr);
 }
 
 // The sheep stands on the ground (its object's y 0) in every pose of the animations that do
