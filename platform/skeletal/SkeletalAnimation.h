@@ -39,7 +39,9 @@ class SpriteRenderer;
 // as the operation left it). A set that nobody flushed is written by the animation system at
 // the end of the engine phase it came in: after the scripts' fixed steps of that step, after
 // the scene switch, before the frame's first-frame steps, or, for sets made in the frame
-// steps and delayed calls, at the start of the late step, before the tracks advance.
+// steps and delayed calls, at the start of the late step, before the tracks advance. A set
+// made inside another system's step (a tap handler, a contact) is written at the next of
+// these points, at the latest at the start of that frame's late step.
 class SkeletalAnimation : public Component {
   public:
     // Scene data.
