@@ -2,6 +2,7 @@
 
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -156,6 +157,13 @@ void AdOverlay::hideFullScreen() {
 }
 
 void AdOverlay::pausedFrame(Engine& engine, float) {
+    if (auto* in = engine.system<Input>()) {
+        // The back key goes to the shown ad, as on a phone: it closes it like its close
+        // button, and the game never sees that press.
+        in->input(engine);
+        if (in->backReleased())
+            if (auto link = network_.lock(); link && *link) (*link)->closeShownAd();
+    }
     if (auto* ui = engine.system<UISystem>()) ui->processInput();
     if (auto* renderer = engine.system<Renderer>()) renderer->draw(engine);
 }

@@ -23,7 +23,8 @@ class Text;
 // the close button `CloseAdBtn` (top right), which closes the ad at once.
 //
 // While a full-screen ad holds the game, the engine's paused frames come here: finger events
-// still reach the UI (so the close button works in a window) and frames are still drawn.
+// still reach the UI (so the close button works in a window), the back key closes the ad as
+// the close button does, and frames are still drawn.
 class AdOverlay : public EngineSystem, public AdDisplay {
   public:
     static constexpr std::int32_t kSortingOrder = 30000;

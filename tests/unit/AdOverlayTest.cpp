@@ -180,4 +180,24 @@ TEST_F(OverlayFixture, VideoCountsDownItsFiveSeconds) {
                                   R"("Reward in 2 s"})", R"("Reward in 1 s"})"}));
 }
 
+TEST_F(OverlayFixture, BackKeyClosesTheShownAdAndNeverReachesTheGame) {
+    auto video = loaded(ads.makeRewarded(ads.unitId(AdKind::Rewarded)));
+    bool earned = false;
+    video->onRewardEarned = [&](const AdReward&) { earned = true; };
+    video->show();
+    frames(10);
+    Input::of(engine).pushBackKey();
+    frames(1);
+    EXPECT_EQ(ads.shownAd(), nullptr);
+    EXPECT_FALSE(engine.paused());
+    frames(1);
+    EXPECT_FALSE(Input::of(engine).backReleased()) << "the press went to the ad";
+    frames(400);
+    EXPECT_FALSE(earned);
+
+    Input::of(engine).pushBackKey(); // no ad: the game gets it
+    frames(1);
+    EXPECT_TRUE(Input::of(engine).backReleased());
+}
+
 } // namespace
