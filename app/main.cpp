@@ -1,16 +1,19 @@
 // Woolly Road: the game's entry point. Plays in a window, or headless from a script.
 #include "app/GameRegistry.h"
+#include "game/play/ChooseAction.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ads/AdsSetup.h"
 #include "platform/anim/AnimationSetup.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RunnerScript.h"
 #include "platform/null/MemoryPreferenceStore.h"
-#include "platform/sdl/VideoLayer.h"
+#include "platform/particles/ParticleWorld.h"
 #include "platform/physics/PhysicsSetup.h"
+#include "platform/sdl/VideoLayer.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <cstdio>
@@ -79,6 +82,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.setScenes(&library);
+    std::vector<std::string> mediaProblems;
+    AudioSystem::install(engine, assets, window, &mediaProblems);
+    // Particles are simulated headless too (screenshots show them); they never touch the game's draws.
+    ParticleWorld::install(engine, assets, true, &mediaProblems);
+    library.setAssetExists([&engine](FieldKind kind, const std::string& name) {
+        return kind != FieldKind::Clip || audioClipExists(engine, name);
+    });
     VideoLayer video(engine, library, assets);
     installPhysics(engine);
     installAnimation(engine);
@@ -88,6 +98,7 @@ int main(int argc, char** argv) {
         for (const auto& name : library.missingBuildScenes())
             std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
         auto problems = video.problems();
+        problems.insert(problems.end(), mediaProblems.begin(), mediaProblems.end());
         const auto sceneProblems = library.checkAll(engine);
         problems.insert(problems.end(), sceneProblems.begin(), sceneProblems.end());
         for (const auto& p : problems)
@@ -97,6 +108,9 @@ int main(int argc, char** argv) {
                         library.prefabNames().size());
         return problems.empty() ? 0 : 1;
     }
+
+    for (const auto& p : mediaProblems)
+        std::fprintf(stderr, "%s\n", p.c_str());
 
     // The script is read before anything runs, so a broken one changes nothing.
     ParsedScript script;
@@ -158,6 +172,7 @@ int main(int argc, char** argv) {
         return windowCode;
     }
     video.hookRunner(runner);
+    installChooseAction(engine, runner);
     const int code =
         cl.scriptFile.empty() ? runner.runFree(cl.scene) : runner.run(script, cl.scriptFile, cl.scene);
     engine.setPrefs(nullptr);

@@ -56,7 +56,12 @@ void ParticleWorld::reportMissing(Engine& engine, const std::string& effect) {
 
 void ParticleWorld::lateFrame(Engine& engine, float) {
     const double now = engine.clock().frameTime();
-    Random* random = simulate_ ? &engine.random() : nullptr;
+    if (!seeded_) {
+        // Seeded from the run's seed, so a run looks the same every time.
+        random_.reseed(engine.settings().seed * 2654435761u + 17u);
+        seeded_ = true;
+    }
+    Random* random = simulate_ ? &random_ : nullptr;
     const auto systems = systems_;
     for (ParticleSystem* s : systems) {
         GameObject& obj = s->object();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Random.h"
 #include "platform/particles/EmitterLibrary.h"
 #include "platform/render/DrawList.h"
 
@@ -17,9 +18,10 @@ class ParticleSystem;
 
 // Advances every playing particle system once a frame, after the frame's scripts and delayed
 // calls, and draws their particles as coloured triangles at each system's sorting order.
-// Particles are simulated, drawing on the engine's random generator, only when `simulate` is
-// set (a window); headless runs count emissions and lifetimes without any draw, so that
-// particles never change the game's random sequence there.
+// Particles are simulated only when `simulate` is set; otherwise emissions and lifetimes are
+// counted without any particle. They are looks, not play: their draws come from a generator
+// of their own (seeded from the run's seed), so particles never change the game's random
+// sequence, in a window or headless.
 class ParticleWorld : public EngineSystem, public DrawSource {
   public:
     ParticleWorld(std::unique_ptr<EmitterLibrary> library, bool simulate);
@@ -51,6 +53,8 @@ class ParticleWorld : public EngineSystem, public DrawSource {
 
     std::unique_ptr<EmitterLibrary> library_;
     bool simulate_;
+    Random random_;
+    bool seeded_ = false;
     std::vector<ParticleSystem*> systems_;
     std::set<std::string> reported_;
     std::vector<DrawVertex> vertices_;

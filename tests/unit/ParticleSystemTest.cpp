@@ -193,6 +193,9 @@ TEST(ParticleRandomness, TheHeadlessTwinDrawsNoRandomNumbersAndCountsTheSame) {
     // The game's own draws are those of a generator that particles never touched.
     Random fresh(5);
     EXPECT_EQ(headless.engine.random().next(), fresh.next());
+    // Simulated particles draw from a generator of their own, not the game's.
+    Random fresh2(5);
+    EXPECT_EQ(simulated.engine.random().next(), fresh2.next());
 }
 
 TEST(ParticleMotion, GravityAndDragActInWorldUnitsPerSecond) {
