@@ -45,6 +45,69 @@ void SdlDrawer::sweep() {
     }
 }
 
+// A whole texture on an upright rectangle (mirrored or not) in one colour goes to the renderer
+// as a copy: the software renderer blits those far faster than it fills triangles.
+bool SdlDrawer::drawRectangle(const DrawCommand& c, float sx, float sy) {
+    if (!c.texture || c.vertices.size() != 4 || c.indices.size() != 6) return false;
+    const auto& v = c.vertices;
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    if (!std::equal(c.indices.begin(), c.indices.end(), quad)) return false;
+    const Color col = v[0].color;
+    for (const auto& q : v)
+        if (!(q.color == col)) return false;
+    const bool wholeTexture =
+        v[0].uv == Vec2{0, 1} && v[1].uv == Vec2{1, 1} && v[2].uv == Vec2{1, 0} && v[3].uv == Vec2{0, 0};
+    if (!wholeTexture) return false;
+    // In screen pixels, y down.
+    Vec2 p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = {v[static_cast<std::size_t>(k)].position.x * sx,
+                (1080.0f - v[static_cast<std::size_t>(k)].position.y) * sy};
+    const Vec2 e1 = p[1] - p[0], e2 = p[3] - p[0];
+    const float w = std::sqrt(e1.sqrMagnitude()), h = std::sqrt(e2.sqrMagnitude());
+    if (w < 0.5f || h < 0.5f) return true;                                  // too small to see
+    if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 1e-3f * w * h) return false; // sheared
+    const Vec2 far = p[2] - (p[1] + e2);
+    if (far.sqrMagnitude() > 0.01f) return false; // not a parallelogram
+    SDL_Texture* tex = textureFor(c.texture);
+    if (!tex) return true;
+    const Vec2 centre = (p[0] + p[2]) * 0.5f;
+    double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
+    // The texture's top row lies along p3..p2; unmirrored, e2 points up the screen (y < 0).
+    const bool mirrored = (e1.x * e2.y - e1.y * e2.x) > 0;
+    // Turned copies are slower than the triangles in the software renderer: leave them to those.
+    if (std::fabs(angle) >= 1e-3) return false;
+    angle = 0;
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (angle == 0) {
+        // Upright: whole pixels, so that a sprite drawn at its raster size is a plain blit.
+        dst.x = std::round(dst.x), dst.y = std::round(dst.y);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (std::fabs(dst.w - static_cast<float>(tw)) < 1.0f &&
+            std::fabs(dst.h - static_cast<float>(th)) < 1.0f)
+            dst.w = static_cast<float>(tw), dst.h = static_cast<float>(th);
+    }
+    if (c.clipped) {
+        SDL_Rect r;
+        r.x = static_cast<int>(std::floor(c.clip.x0 * sx));
+        r.y = static_cast<int>(std::floor((1080.0f - c.clip.y1) * sy));
+        r.w = std::max(0, static_cast<int>(std::ceil(c.clip.x1 * sx)) - r.x);
+        r.h = std::max(0, static_cast<int>(std::ceil((1080.0f - c.clip.y0) * sy)) - r.y);
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    SDL_SetTextureColorMod(tex, byte(col.r), byte(col.g), byte(col.b));
+    SDL_SetTextureAlphaMod(tex, byte(col.a));
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ++batches_;
+    return true;
+}
+
 void SdlDrawer::draw(const DrawList& list, Color clear, int pixelWidth, int pixelHeight) {
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
@@ -62,6 +125,10 @@ void SdlDrawer::draw(const DrawList& list, Color clear, int pixelWidth, int pixe
     std::size_t i = 0;
     while (i < cmds.size()) {
         const DrawCommand& first = cmds[i];
+        if (drawRectangle(first, sx, sy)) {
+            ++i;
+            continue;
+        }
         const std::uint64_t texId = first.texture ? first.texture->id() : 0;
         std::size_t j = i;
         xy_.clear();

@@ -28,6 +28,7 @@ class SdlDrawer {
 
   private:
     SDL_Texture* textureFor(const Texture& texture);
+    bool drawRectangle(const DrawCommand& command, float sx, float sy);
     void sweep();
 
     struct Cached {

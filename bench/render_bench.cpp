@@ -1,0 +1,151 @@
+// Drawing a level-sized frame with the software renderer at 1920 x 1080: 300 sprites and 40
+// UI elements, beside a bare clear-and-present and the same triangles in one raw call.
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/sdl/SoftwareFrame.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RenderClasses.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace woolly {
+namespace {
+
+// A level's worth of things to draw, built once.
+struct LevelFrame {
+    Engine engine;
+    SpriteLibrary sprites;
+    SoftwareFrame frame{1920, 1080};
+
+    LevelFrame() {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        registerRenderClasses(engine.registry());
+        std::vector<std::string> problems;
+        sprites.loadFolder(std::string(WOOLLY_ASSET_DIR) + "/sprites", problems);
+        Renderer::of(engine).setSprites(&sprites);
+        UISystem::of(engine);
+        GameObject* cam = engine.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->setPosition({0, 7, -60});
+        cam->add<Camera>();
+        const char* world[] = {"Cloud", "Hill", "Tree", "Coin", "Ground", "Sheep", "Bubble"};
+        for (int i = 0; i < 300; ++i) {
+            GameObject* o = engine.createObject("Thing" + std::to_string(i));
+            o->setPosition(
+                {-9.0f + static_cast<float>(i % 30) * 0.6f, 2.5f + static_cast<float>(i / 30) * 0.9f, 0});
+            o->setLocalRotation(static_cast<float>((i * 37) % 360) * (i % 3 == 0 ? 1.0f : 0.0f));
+            o->setLocalScale({0.5f, 0.5f, 1});
+            auto* r = o->add<SpriteRenderer>();
+            r->setSprite(world[i % 7]);
+            r->setSortingOrder(i % 5);
+        }
+        GameObject* canvas = engine.createObject("GameUI");
+        canvas->add<UIRect>();
+        canvas->add<Canvas>();
+        const char* ui[] = {"Button", "Panel", "Coin", "Round", "ButtonOrange"};
+        for (int i = 0; i < 40; ++i) {
+            GameObject* o = engine.createObject("Ui" + std::to_string(i), canvas);
+            auto* rect = o->add<UIRect>();
+            rect->setAnchors({0, 0}, {0, 0});
+            rect->setSizeDelta({220, 90});
+            rect->setAnchoredPosition(
+                {120.0f + static_cast<float>(i % 8) * 230, 120.0f + static_cast<float>(i / 8) * 180});
+            if (i % 4 == 3) {
+                o->add<Text>()->setText("Level " + std::to_string(i));
+            } else {
+                auto* img = o->add<Image>();
+                img->setSprite(ui[i % 5]);
+                if (i % 10 == 2) {
+                    img->setFill(Image::Fill::Radial);
+                    img->setFillAmount(0.6f);
+                }
+            }
+        }
+    }
+};
+
+LevelFrame& level() {
+    static LevelFrame* f = new LevelFrame(); // kept for the whole run
+    return *f;
+}
+
+void BM_ClearAndPresent(benchmark::State& state) {
+    LevelFrame& f = level();
+    DrawList empty;
+    for (auto _ : state) {
+        f.frame.draw(empty, {0.6f, 0.8f, 0.9f, 1});
+        SDL_RenderPresent(f.frame.renderer());
+    }
+}
+BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
+
+void BM_GatherLevelFrame(benchmark::State& state) {
+    LevelFrame& f = level();
+    DrawList list;
+    for (auto _ : state) {
+        Renderer::of(f.engine).buildFrame(f.engine, list);
+        benchmark::DoNotOptimize(list.commands().data());
+    }
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
+}
+BENCHMARK(BM_GatherLevelFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawLevelFrame(benchmark::State& state) {
+    LevelFrame& f = level();
+    DrawList list;
+    for (auto _ : state) {
+        const Color clear = Renderer::of(f.engine).buildFrame(f.engine, list);
+        f.frame.draw(list, clear);
+        SDL_RenderPresent(f.frame.renderer());
+    }
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
+}
+BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond);
+
+// The same triangles, already in screen pixels, in one call with one texture.
+void BM_RawGeometryOneCall(benchmark::State& state) {
+    LevelFrame& f = level();
+    DrawList list;
+    Renderer::of(f.engine).buildFrame(f.engine, list);
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (const auto& c : list.commands()) {
+        const int base = static_cast<int>(vertices.size());
+        for (const auto& v : c.vertices)
+            vertices.push_back({{v.position.x, 1080 - v.position.y},
+                                {static_cast<Uint8>(v.color.r * 255), static_cast<Uint8>(v.color.g * 255),
+                                 static_cast<Uint8>(v.color.b * 255), static_cast<Uint8>(v.color.a * 255)},
+                                {v.uv.x, v.uv.y}});
+        for (int i : c.indices)
+            indices.push_back(base + i);
+    }
+    const Texture& tex = list.commands().front().texture;
+    SDL_Texture* t = SDL_CreateTexture(f.frame.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       tex->width(), tex->height());
+    SDL_UpdateTexture(t, nullptr, tex->data(), tex->pitch());
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(f.frame.renderer(), 150, 200, 230, 255);
+        SDL_RenderClear(f.frame.renderer());
+        SDL_RenderGeometry(f.frame.renderer(), t, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        SDL_RenderPresent(f.frame.renderer());
+    }
+    SDL_DestroyTexture(t);
+    state.counters["triangles"] = static_cast<double>(indices.size() / 3);
+}
+BENCHMARK(BM_RawGeometryOneCall)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace woolly
