@@ -76,6 +76,29 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::controller(const std
     return e.controller;
 }
 
+std::vector<std::string> AnimationLibrary::names() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    const auto& root = folder();
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        std::string name = std::filesystem::relative(it->path(), root).replace_extension().generic_string();
+        out.push_back(std::move(name));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> AnimationLibrary::checkAll() {
+    std::vector<std::string> problems;
+    for (const std::string& name : names()) {
+        Entry& e = load(name, 0);
+        if (!e.controller) problems.push_back(e.error);
+    }
+    return problems;
+}
+
 void AnimationLibrary::addClip(std::shared_ptr<const AnimationClip> clip) {
     Entry e;
     e.controller = AnimatorController::playing(clip);

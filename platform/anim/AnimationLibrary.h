@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace woolly {
 
@@ -25,6 +26,11 @@ class AnimationLibrary {
     std::shared_ptr<const AnimationClip> clip(const std::string& name, std::string* error);
     // The named controller; a file holding a clip gives a one-state controller playing it.
     std::shared_ptr<const AnimatorController> controller(const std::string& name, std::string* error);
+
+    // Reads every file of the folder; one line per file that cannot be used.
+    std::vector<std::string> checkAll();
+    // The names of the folder's files, sorted.
+    std::vector<std::string> names();
 
     // Clips and controllers made in code, found by name like those from files.
     void addClip(std::shared_ptr<const AnimationClip> clip);

@@ -271,5 +271,18 @@ TEST(Animators, ABrokenClipFileIsReportedOnceAndPlaysNothing) {
     EXPECT_NE(warns[2].find("no animation named \\\"Door/Missing\\\""), std::string::npos) << warns[2];
     for (GameObject* d : doors)
         EXPECT_EQ(d->get<Animator>()->stateName(), "");
+    // A check of the whole folder names the same two files.
+    const auto problems = fx.system->library().checkAll();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].rfind("anims/Door/Swing.json: ", 0), 0u) << problems[0];
+    EXPECT_EQ(problems[1].rfind("anims/Door/Torn.json:2:", 0), 0u) << problems[1];
     std::filesystem::remove_all(dir);
+}
+
+TEST(AnimationClips, TheShippedClipsAndControllersLoad) {
+    AnimationLibrary library;
+    library.setFolder(std::filesystem::path(WOOLLY_ASSET_DIR) / "anims");
+    EXPECT_FALSE(library.names().empty());
+    for (const std::string& problem : library.checkAll())
+        ADD_FAILURE() << problem;
 }
