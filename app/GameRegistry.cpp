@@ -1,8 +1,10 @@
 #include "app/GameRegistry.h"
 
+#include "game/GameScripts.h"
 #include "platform/anim/AnimationSetup.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/headless/UiTraceTag.h"
 #include "platform/particles/ParticleClasses.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/skeletal/SkeletalClasses.h"
@@ -18,6 +20,8 @@ void registerGameClasses(ComponentRegistry& registry) {
     registerRenderClasses(registry);
     registerPhysicsClasses(registry);
     registerAnimationClasses(registry);
+    UiTraceTag::bind(registry);
+    registerGameScripts(registry);
     // Small scripts that the scenario scenes under assets/scenes/_Test* use.
     registerTestSupport(registry);
 }
