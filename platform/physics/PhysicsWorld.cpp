@@ -134,7 +134,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         return std::less<const ColliderSlot*>()(a, b) ? PairKey{a, b} : PairKey{b, a};
     }
 
-    // --- Box2D callbacks: only bookkeeping here, scripts hear of it after the step ------
+    // --- World callbacks during the step: only bookkeeping, scripts hear of it later ----
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         const ColliderSlot* a = slotOf(fa);
         const ColliderSlot* b = slotOf(fb);
