@@ -5,6 +5,7 @@
 #include "platform/ads/AdUnitConfig.h"
 #include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
+#include "platform/data/GameConfig.h"
 #include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -13,6 +14,21 @@
 #include <vector>
 
 namespace woolly {
+
+namespace {
+std::string shownName(const std::filesystem::path& root, const char* file) {
+    return (root.filename() / "config" / file).generic_string();
+}
+} // namespace
+
+std::vector<std::string> checkConfigFiles(const std::filesystem::path& assetRoot) {
+    std::vector<std::string> problems;
+    AdUnitConfig::fromFile(assetRoot / "config" / "ads.json", shownName(assetRoot, "ads.json"), &problems);
+    std::string problem;
+    GameConfig::fromFile(assetRoot / "config" / "game.json", shownName(assetRoot, "game.json"), &problem);
+    if (!problem.empty()) problems.push_back(problem);
+    return problems;
+}
 
 AdNetwork& installAds(Engine& engine, const CommandLine& commandLine, HeadlessRunner* runner) {
     Reachability::of(engine).setOnline(commandLine.online);
@@ -25,10 +41,9 @@ AdNetwork& installAds(Engine& engine, const CommandLine& commandLine, HeadlessRu
     AdOverlay::install(engine, network);
 
     if (SceneLibrary* library = engine.scenes()) {
-        const auto path = library->root() / "config" / "ads.json";
-        const std::string shown = (library->root().filename() / "config" / "ads.json").generic_string();
         std::vector<std::string> problems;
-        network.setUnits(AdUnitConfig::fromFile(path, shown, &problems));
+        network.setUnits(AdUnitConfig::fromFile(library->root() / "config" / "ads.json",
+                                                shownName(library->root(), "ads.json"), &problems));
         for (const auto& p : problems)
             engine.reportDataError(p);
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace woolly {
 
 class AdNetwork;
@@ -13,5 +17,9 @@ struct CommandLine;
 // button, and, for a headless run, the script actions `online`, `ads` and `video`. Call it
 // once, after the engine has its scene library.
 AdNetwork& installAds(Engine& engine, const CommandLine& commandLine, HeadlessRunner* runner);
+
+// For --check-data: the problems of assets/config/ads.json and assets/config/game.json under
+// `assetRoot`, one line each naming the file and the key.
+std::vector<std::string> checkConfigFiles(const std::filesystem::path& assetRoot);
 
 } // namespace woolly

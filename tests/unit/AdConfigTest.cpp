@@ -204,4 +204,17 @@ TEST(InstallAdsTest, CommandLineSetsTheConditionsAndABadUnitIsReportedOnce) {
     EXPECT_EQ(&installAds(engine, cl, nullptr), &ads) << "one network per run";
 }
 
+TEST(InstallAdsTest, DataCheckReportsBothConfigFiles) {
+    EXPECT_EQ(checkConfigFiles(WOOLLY_ASSET_DIR), std::vector<std::string>{})
+        << "the shipped files are clean";
+    AssetFolder assets(R"({"banner":"ca-app-pub-0000000000000000/1111111111"})");
+    const auto problems = checkConfigFiles(assets.root);
+    const std::string folder = assets.root.filename().string();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0].rfind(folder + "/config/ads.json: \"interstitial\": missing", 0), 0u)
+        << problems[0];
+    EXPECT_EQ(problems[1].rfind(folder + "/config/ads.json: \"rewarded\": missing", 0), 0u) << problems[1];
+    EXPECT_EQ(problems[2], folder + "/config/game.json: cannot be read");
+}
+
 } // namespace
