@@ -24,9 +24,15 @@ Color Rig::resolve(const ColorSource& source, std::string_view skin) const {
     if (source.slot.empty()) return source.color;
     auto s = skins.find(skin.empty() ? std::string_view(defaultSkin) : skin);
     if (s != skins.end())
-        if (auto c = s->second.find(source.slot); c != s->second.end()) return c->second;
+        if (auto c = s->second.colors.find(source.slot); c != s->second.colors.end()) return c->second;
     if (auto p = palette.find(source.slot); p != palette.end()) return p->second;
     return source.color;
+}
+
+bool Rig::restVisible(std::size_t part, std::string_view skin) const {
+    if (parts[part].visible) return true;
+    auto s = skins.find(skin.empty() ? std::string_view(defaultSkin) : skin);
+    return s != skins.end() && part < s->second.shows.size() && s->second.shows[part];
 }
 
 } // namespace woolly

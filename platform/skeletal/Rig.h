@@ -62,6 +62,13 @@ struct RigAnimation {
     std::vector<PartTimeline> parts;
 };
 
+// One look of a figure: some palette slots recoloured (the others keep the palette's colour)
+// and some parts that are hidden in the rest pose shown (a bell, a bow).
+struct RigSkin {
+    std::map<std::string, Color, std::less<>> colors;
+    std::vector<bool> shows; // by part index
+};
+
 // A figure as data: bones, parts in drawing order, palette and skins, named animations.
 class Rig {
   public:
@@ -69,8 +76,7 @@ class Rig {
     std::vector<RigBone> bones;
     std::vector<RigPart> parts;
     std::map<std::string, Color, std::less<>> palette;
-    // A skin recolours some palette slots; the others keep the palette's colour.
-    std::map<std::string, std::map<std::string, Color, std::less<>>, std::less<>> skins;
+    std::map<std::string, RigSkin, std::less<>> skins;
     std::string defaultSkin;
     std::vector<RigAnimation> animations;
 
@@ -81,6 +87,8 @@ class Rig {
 
     // The colour of a source for the figures wearing `skin` (empty: the default skin).
     Color resolve(const ColorSource& source, std::string_view skin) const;
+    // Whether the part shows in the rest pose of a figure wearing `skin`.
+    bool restVisible(std::size_t part, std::string_view skin) const;
 };
 
 } // namespace woolly

@@ -48,6 +48,9 @@ class Reader {
         expectObject(doc, "", "the rig object");
         onlyKeys(doc, "", {"palette", "skins", "defaultSkin", "bones", "parts", "animations"});
         if (doc.contains("palette")) readPalette(doc["palette"], "/palette");
+        if (!doc.contains("bones")) fail("", "a rig needs \"bones\"");
+        readBones(doc["bones"], "/bones");
+        if (doc.contains("parts")) readParts(doc["parts"], "/parts");
         if (doc.contains("skins")) readSkins(doc["skins"], "/skins");
         if (doc.contains("defaultSkin")) {
             rig_.defaultSkin = string(doc["defaultSkin"], "/defaultSkin");
@@ -56,9 +59,6 @@ class Reader {
         } else if (!rig_.skins.empty()) {
             rig_.defaultSkin = rig_.skins.begin()->first;
         }
-        if (!doc.contains("bones")) fail("", "a rig needs \"bones\"");
-        readBones(doc["bones"], "/bones");
-        if (doc.contains("parts")) readParts(doc["parts"], "/parts");
         if (doc.contains("animations")) readAnimations(doc["animations"], "/animations");
     }
 
@@ -150,17 +150,30 @@ class Reader {
             rig_.palette[it.key()] = literalColor(it.value(), at + "/" + escapePointer(it.key()));
     }
 
+    // A skin maps palette slots to colours; its key "show" lists parts it shows.
     void readSkins(const json& j, const std::string& at) {
         expectObject(j, at, "an object of skins");
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string skinAt = at + "/" + escapePointer(it.key());
             expectObject(it.value(), skinAt, "an object of colours");
             auto& skin = rig_.skins[it.key()];
+            skin.shows.assign(rig_.parts.size(), false);
             for (auto c = it.value().begin(); c != it.value().end(); ++c) {
                 const std::string slotAt = skinAt + "/" + escapePointer(c.key());
+                if (c.key() == "show") {
+                    expectList(c.value(), slotAt);
+                    for (std::size_t i = 0; i < c.value().size(); ++i) {
+                        const std::string part = string(c.value()[i], slotAt + "/" + std::to_string(i));
+                        const int index = rig_.partIndex(part);
+                        if (index < 0)
+                            fail(slotAt + "/" + std::to_string(i), "no part named \"" + part + "\"");
+                        skin.shows[static_cast<std::size_t>(index)] = true;
+                    }
+                    continue;
+                }
                 if (!rig_.palette.contains(c.key()))
                     fail(slotAt, "no palette colour named \"" + c.key() + "\"");
-                skin[c.key()] = literalColor(c.value(), slotAt);
+                skin.colors[c.key()] = literalColor(c.value(), slotAt);
             }
         }
     }

@@ -66,7 +66,7 @@ bool SkeletalAnimation::ensureBuilt() {
             renderer->setSprite(p.sprite);
             renderer->setSortingOrder(SortingOrder + static_cast<std::int32_t>(parts_.size()));
             renderer->setColor(rig_->resolve(p.color, Skin));
-            renderer->setEnabled(p.visible);
+            renderer->setEnabled(rig_->restVisible(parts_.size(), Skin));
             part->addComponent(renderer);
             renderers_.push_back(Ref<SpriteRenderer>(renderer));
         }
@@ -213,7 +213,7 @@ void SkeletalAnimation::applyPose() {
     visible.resize(np);
     for (std::size_t i = 0; i < np; ++i) {
         color[i] = rig_->resolve(rig_->parts[i].color, Skin);
-        visible[i] = rig_->parts[i].visible;
+        visible[i] = rig_->restVisible(i, Skin);
     }
     for (const auto& [index, t] : tracks_) {
         const float time = sampleTime(t);

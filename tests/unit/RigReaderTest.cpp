@@ -83,6 +83,8 @@ TEST(RigReader, ABrokenFileGivesOneLineNamingThePlace) {
          "rigs/t.json: /palette/w/1: colour channels go from 0 to 1"},
         {R"({"skins": {"s": {"w": "#000000"}}, "bones": [{"name": "a"}]})",
          "rigs/t.json: /skins/s/w: no palette colour named \"w\""},
+        {R"({"skins": {"s": {"show": ["p"]}}, "bones": [{"name": "a"}]})",
+         "rigs/t.json: /skins/s/show/0: no part named \"p\""},
         {R"({"skins": {"s": {}}, "defaultSkin": "q", "bones": [{"name": "a"}]})",
          "rigs/t.json: /defaultSkin: no skin named \"q\""},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {}}}})",

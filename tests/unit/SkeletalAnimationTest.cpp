@@ -24,10 +24,11 @@ using namespace woolly;
 namespace {
 
 // A small figure: a body with a head. "nod" turns the head, "hop" lifts the body and tips
-// the head, "blink" hides the eye and reddens the wool, "curves" keys the three curves.
+// the head, "blink" hides the eye and reddens the wool, "curves" keys the three curves. The
+// coal skin blackens the wool and shows the bow.
 const char* kFigure = R"({
   "palette": {"wool": "#ffffff", "face": "#000000"},
-  "skins": {"snow": {}, "coal": {"wool": "#000000"}},
+  "skins": {"snow": {}, "coal": {"wool": "#000000", "show": ["bow"]}},
   "defaultSkin": "snow",
   "bones": [
     {"name": "root"},
@@ -36,7 +37,8 @@ const char* kFigure = R"({
   ],
   "parts": [
     {"name": "wool", "bone": "body", "sprite": "puff", "color": "wool"},
-    {"name": "eye", "bone": "head", "sprite": "dot", "color": "face", "position": [0.2, 0.1]}
+    {"name": "eye", "bone": "head", "sprite": "dot", "color": "face", "position": [0.2, 0.1]},
+    {"name": "bow", "bone": "head", "sprite": "dot", "visible": false}
   ],
   "animations": {
     "nod": {"duration": 1, "bones": {"head": {"rotate": [[0, 0], [1, 20]]}}},
@@ -267,10 +269,14 @@ TEST_F(SkeletalFixture, PartKeysSetVisibilityAndBlendColoursThroughTheSkin) {
     struct Case {
         const char* skin;
         Color woolAtHalf;
+        bool bow;
     };
-    const Case cases[] = {{"", {1, 0.5f, 0.5f, 1}}, {"snow", {1, 0.5f, 0.5f, 1}}, {"coal", {0.5f, 0, 0, 1}}};
+    const Case cases[] = {{"", {1, 0.5f, 0.5f, 1}, false},
+                          {"snow", {1, 0.5f, 0.5f, 1}, false},
+                          {"coal", {0.5f, 0, 0, 1}, true}};
     for (const Case& c : cases) {
         figure->setSkin(c.skin);
+        EXPECT_EQ(figure->partVisible("bow"), c.bow) << c.skin;
         figure->clearTracks();
         figure->setAnimation(0, "blink", false);
         frames(1);
@@ -299,7 +305,8 @@ TEST_F(SkeletalFixture, EachPartDrawsItsSpriteInRigOrderWithItsColourAndVisibili
     EXPECT_EQ(eye->sprite().name, "dot");
     EXPECT_EQ(wool->sortingOrder(), 20);
     EXPECT_EQ(eye->sortingOrder(), 21);
-    EXPECT_EQ(wool->color(), (Color{0, 0, 0, 1})); // the coal skin's wool
+    EXPECT_TRUE(c->partObject("bow")->get<SpriteRenderer>()->enabled()); // the coal skin shows it
+    EXPECT_EQ(wool->color(), (Color{0, 0, 0, 1}));                       // the coal skin's wool
     c->setAnimation(0, "blink", false);
     frames(1);
     frames(2, 0.25);
