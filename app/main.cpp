@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
     }
     // Without --headless (or --script) the game plays in a window.
     const bool window = !cl.headless && !cl.checkData;
+    if (window) {
+        if (const std::string problem = VideoLayer::displayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 2;
+        }
+    }
 
     EngineSettings settings;
     settings.fps = cl.fps;

@@ -29,6 +29,14 @@ bool SdlWindow::open(const std::string& title, std::string* error) {
         return false;
     }
     videoStarted_ = true;
+    // Without a display SDL falls back on drivers that show nothing; only an explicit choice
+    // of one (SDL_VIDEODRIVER) is taken as meant.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        if (error) *error = "woolly: no display to open a window on (no X11 or Wayland); run with --headless";
+        return false;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {

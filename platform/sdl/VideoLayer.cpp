@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace woolly {
 
@@ -94,6 +95,19 @@ void VideoLayer::hookRunner(HeadlessRunner& runner) {
     });
     runner.setHandler(K::Screenshot,
                       [this](const ScriptAction& a) -> std::string { return screenshot(a.name); });
+}
+
+std::string VideoLayer::displayProblem() {
+#if defined(__linux__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        return "woolly: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run with "
+               "--headless";
+#endif
+    return "";
 }
 
 int VideoLayer::playInWindow(const std::string& firstScene) {

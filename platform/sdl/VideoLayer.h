@@ -33,6 +33,10 @@ class VideoLayer {
     // Draws the current frame offscreen (1920 x 1080) and writes it as PNG; "" or an error.
     std::string screenshot(const std::string& file);
 
+    // Before anything else starts: "" when a window can be tried, else the one line to print
+    // (no X11 or Wayland display in the environment and no SDL_VIDEODRIVER chosen).
+    static std::string displayProblem();
+
     // Plays in a window from `firstScene` until the game quits or the window closes. Returns
     // the exit status: 0, or 2 (with one line on stderr) when no window can be opened.
     int playInWindow(const std::string& firstScene);
