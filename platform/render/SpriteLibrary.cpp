@@ -193,7 +193,8 @@ void SpriteLibrary::loadDocument(const json& doc, const std::string& file,
     }
 }
 
-void SpriteLibrary::loadFolder(const std::filesystem::path& folder, std::vector<std::string>& problems) {
+void SpriteLibrary::loadFolder(const std::filesystem::path& folder, std::vector<std::string>& problems,
+                               const std::function<std::string(const std::filesystem::path&)>& display) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return;
     std::vector<std::filesystem::path> files;
@@ -204,12 +205,15 @@ void SpriteLibrary::loadFolder(const std::filesystem::path& folder, std::vector<
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        const json doc = json::parse(ss.str(), nullptr, false);
-        if (doc.is_discarded()) {
-            problems.push_back(path.string() + ": not valid JSON");
+        const std::string name = display ? display(path) : path.string();
+        json doc;
+        try {
+            doc = json::parse(ss.str());
+        } catch (const json::parse_error& e) {
+            problems.push_back(name + ": not valid JSON (" + e.what() + ")");
             continue;
         }
-        loadDocument(doc, path.string(), problems);
+        loadDocument(doc, name, problems);
     }
 }
 

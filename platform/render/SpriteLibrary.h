@@ -3,6 +3,7 @@
 #include "platform/render/Sprite.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,7 +23,9 @@ class SpriteLibrary {
   public:
     // Reads every file of the folder. Each problem is one line naming the file and the place;
     // a broken sprite is left out, the others load.
-    void loadFolder(const std::filesystem::path& folder, std::vector<std::string>& problems);
+    // `display` names a file in problems (default: its path as given).
+    void loadFolder(const std::filesystem::path& folder, std::vector<std::string>& problems,
+                    const std::function<std::string(const std::filesystem::path&)>& display = {});
     // Reads one document (a file's text already parsed); `file` names it in problems.
     void loadDocument(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& problems);
     // Adds or replaces a sprite made in code.

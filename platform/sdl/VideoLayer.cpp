@@ -22,7 +22,8 @@ namespace woolly {
 
 VideoLayer::VideoLayer(Engine& engine, SceneLibrary& library, const std::filesystem::path& assetDir)
     : engine_(engine), sprites_(std::make_unique<SpriteLibrary>()) {
-    sprites_->loadFolder(assetDir / "sprites", problems_);
+    sprites_->loadFolder(assetDir / "sprites", problems_,
+                         [&library](const std::filesystem::path& p) { return library.displayPath(p); });
     Renderer::of(engine).setSprites(sprites_.get());
     UISystem::of(engine);
     Input::of(engine);
@@ -104,7 +105,8 @@ std::string VideoLayer::displayProblem() {
         return v && *v;
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
-        return "woolly: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run with "
+        return "woolly: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run "
+               "with "
                "--headless";
 #endif
     return "";
