@@ -53,6 +53,11 @@ bool GameManager::boundToThisScene() const {
     return boundScene_ == engine().sceneSerial();
 }
 
+bool GameManager::referencesGone() const {
+    // Only what was bound can go: a level without a sheep or camera is bound once, not every step.
+    return (boundCamera_ && !cam) || (boundSheep_ && !MainSheep);
+}
+
 SoundManager* GameManager::sound() {
     if (!sManager)
         if (auto* found = engine().findByType<SoundManager>())
@@ -131,7 +136,7 @@ void GameManager::onFirstFrame() {
 
 void GameManager::onFixedStep() {
     if (!inLevelScene()) return;
-    if (!cam || !MainSheep || !boundToThisScene()) ResetAll();
+    if (!boundToThisScene() || referencesGone()) ResetAll();
     GameObject* sheep = MainSheep.get();
     GameObject* camera = cam.get();
     if (!sheep || !camera) return;
@@ -153,7 +158,7 @@ void GameManager::onFixedStep() {
 
 void GameManager::onFrame() {
     if (!inLevelScene()) return;
-    if (!LevelFill || !boundToThisScene()) ResetAll();
+    if (!boundToThisScene() || (boundFill_ && !LevelFill)) ResetAll();
     if (Image* fill = LevelFill.get())
         fill->setFillAmount(
             moveTowards(fill->fillAmount(), progressTarget(), 0.9f * engine().clock().frameDelta()));
@@ -239,6 +244,9 @@ void GameManager::levelSetUp() {
         lastPos = {};
     }
     if (Image* fill = LevelFill.get()) fill->setFillAmount(progressTarget());
+    boundCamera_ = static_cast<bool>(cam);
+    boundSheep_ = static_cast<bool>(MainSheep);
+    boundFill_ = static_cast<bool>(LevelFill);
     snapCamera();
     showLevelNumbers();
 }

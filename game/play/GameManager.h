@@ -121,6 +121,7 @@ class GameManager : public Script {
   private:
     bool inLevelScene() const;
     bool boundToThisScene() const;
+    bool referencesGone() const;
     void levelSetUp();
     void snapCamera();
     void showLevelNumbers();
@@ -139,6 +140,7 @@ class GameManager : public Script {
     void setFill(Image* image, float fill);
 
     std::uint64_t boundScene_ = 0; // the scene serial ResetAll last bound to
+    bool boundCamera_ = false, boundSheep_ = false, boundFill_ = false;
     std::int32_t coinFollowUp_ = -1;
 };
 

@@ -22,7 +22,9 @@ Engine::~Engine() {
         destroyNow(**it);
     roots_.clear();
     scheduler_.clear();
-    systems_.clear();
+    // Systems go in the reverse order of their making: a later one may lean on an earlier one.
+    while (!systems_.empty())
+        systems_.pop_back();
 }
 
 PreferenceStore& Engine::prefs() {

@@ -166,7 +166,7 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
             for (; readPos_ < lines.size(); ++readPos_)
                 if (lineMatches(readPos_, a))
                     return error(describe(a) + ": seen at " + lines[readPos_], CheckFailed);
-            if (engine_.clock().frameTime() + 1e-9 >= end) return true;
+            if (!engine_.paused() && engine_.clock().frameTime() + 1e-9 >= end) return true;
             if (!frame()) return (exitCode = Ok), false;
         }
     }
