@@ -1,5 +1,6 @@
 // Hit testing follows the drawing order, and taps reach buttons through the one input path.
 #include "UITestSupport.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 
@@ -123,6 +124,32 @@ TEST_F(UIHitTest, ButtonListenersSelectionAndInteractable) {
     touch({400, 400});
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(b->listenerCount(), 0u);
+}
+
+TEST_F(UIHitTest, WorldCanvasesAreSeenThroughTheCameraAndLieUnderScreenOnes) {
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->setPosition({0, 7, -60});
+    cam->add<Camera>();
+    // A choice bubble in the world: 100 canvas units are one world unit, centred at (2, 7).
+    GameObject* bubble = engine.createObject("Bubble");
+    auto* frame = bubble->add<UIRect>();
+    bubble->add<Canvas>()->setScreenSpace(false);
+    frame->setSizeDelta({300, 200});
+    bubble->setPosition({2, 7, 0});
+    bubble->setLocalScale({0.01f, 0.01f, 1});
+    Button* option = button(bubble, "Option", {150, 100}, {100, 100});
+    // (2, 7) in the world is 2 * 108 canvas units right of the middle of the screen.
+    EXPECT_EQ(nameOf(ui.hitTest({1176, 540})), "Option");
+    EXPECT_EQ(nameOf(ui.hitTest({1176 + 60, 540})), "(none)");
+    EXPECT_EQ(ui.findShownButton("Option"), option);
+    // The camera follows the sheep: the bubble moves on the screen.
+    cam->setPosition({1, 7, -60});
+    EXPECT_EQ(nameOf(ui.hitTest({1176, 540})), "(none)");
+    EXPECT_EQ(nameOf(ui.hitTest({1068, 540})), "Option");
+    // A screen canvas lies over every world canvas.
+    image(canvas("Overlay", -100), "Veil", {1068, 540}, {50, 50});
+    EXPECT_EQ(nameOf(ui.hitTest({1068, 540})), "Veil");
 }
 
 TEST_F(UIHitTest, FindShownButtonByNameOrPathTopmostFirst) {
