@@ -1,0 +1,105 @@
+// The renderer gathers a frame only when one is drawn: every frame with an output (a window),
+// never in a headless run unless asked (a screenshot). What it gathers is in drawing order and
+// in canvas units.
+#include "platform/render/Renderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace woolly {
+namespace {
+
+struct CountingSource : DrawSource {
+    int collected = 0;
+    void collect(Engine&, DrawList& list) override {
+        ++collected;
+        const Vec2 box[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        list.addQuad(DrawSpace::Screen, 0, 0, nullptr, box, {1, 1, 1, 1});
+    }
+};
+
+struct CountingOutput : RenderOutput {
+    int frames = 0;
+    std::size_t commands = 0;
+    void present(const DrawList& list, Color) override {
+        ++frames;
+        commands = list.commands().size();
+    }
+};
+
+TEST(Renderer, GathersOnlyFramesThatAreDrawn) {
+    Engine engine;
+    CountingSource source;
+    Renderer& r = Renderer::of(engine);
+    r.addSource(&source);
+    for (int i = 0; i < 10; ++i)
+        engine.advanceFrame();
+    EXPECT_EQ(source.collected, 0); // headless: nothing drawn, nothing gathered
+    DrawList list;
+    r.buildFrame(engine, list);
+    EXPECT_EQ(source.collected, 1);
+
+    CountingOutput window;
+    r.setOutput(&window);
+    for (int i = 0; i < 3; ++i)
+        engine.advanceFrame();
+    EXPECT_EQ(window.frames, 3);
+    EXPECT_EQ(source.collected, 4);
+    EXPECT_EQ(window.commands, 1u);
+    r.setOutput(nullptr);
+    r.removeSource(&source);
+}
+
+TEST(Renderer, SpritesAreOrderedAndSeenThroughTheCamera) {
+    Engine engine;
+    SpriteLibrary sprites;
+    auto square = std::make_shared<Sprite>();
+    square->name = "Square";
+    square->size = {1, 1};
+    square->pixelsPerUnit = 8;
+    sprites.add(square);
+    Renderer& r = Renderer::of(engine);
+    r.setSprites(&sprites);
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->setPosition({10, 7, -60});
+    cam->add<Camera>();
+    struct Thing {
+        const char* name;
+        Vec3 at;
+        int order;
+    };
+    // Drawn: by order, then farther z first, then scene order.
+    const Thing things[] = {
+        {"front", {10, 7, 0}, 2}, {"far", {11, 7, 5}, 1}, {"near", {12, 7, -5}, 1}, {"back", {9, 7, 0}, -3}};
+    for (const auto& t : things) {
+        GameObject* o = engine.createObject(t.name);
+        o->setPosition(t.at);
+        auto* s = o->add<SpriteRenderer>();
+        s->setSprite("Square");
+        s->setSortingOrder(t.order);
+    }
+    GameObject* off = engine.createObject("off");
+    auto* hidden = off->add<SpriteRenderer>();
+    hidden->setSprite("Square");
+    hidden->setEnabled(false);
+    DrawList list;
+    r.buildFrame(engine, list);
+    ASSERT_EQ(list.commands().size(), 4u);
+    // The centre of each square on the screen tells which one it is: one unit is 108 canvas
+    // units, the camera's x (10) is the middle of the screen (960).
+    const float expectedX[] = {960 - 108, 960 + 108, 960 + 216, 960};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& v = list.commands()[i].vertices;
+        EXPECT_NEAR((v[0].position.x + v[2].position.x) / 2, expectedX[i], 1e-2f) << i;
+        EXPECT_NEAR((v[0].position.y + v[2].position.y) / 2, 540, 1e-2f) << i;
+    }
+    r.setSprites(nullptr);
+}
+
+} // namespace
+} // namespace woolly
