@@ -116,13 +116,15 @@ void Scheduler::sweep(double now) {
                                  {"op", it->routine->name()}});
         // The step may start routines (growing the table), so hold the routine while it runs.
         std::unique_ptr<Routine> routine = std::move(it->routine);
+        const double dueWas = it->due;
         it->dropped = true;
         std::optional<double> wait = routine->resume();
         if (wait && !owner->destroyed() && owner->object().activeInHierarchy()) {
-            // Keeps its place in the start order: re-added with its old sequence number.
-            routines_.push_back({owner, owner.get(), std::move(routine), now + *wait, seq});
-            // Sequence numbers stay below sweepStart, so it must not run again in this sweep.
-            routines_.back().due = std::max(now + *wait, now + 1e-6);
+            // The next step is due a wait after this one was due, so steps keep their rhythm
+            // (20 coins 0.07 s apart take 1.4 s), never twice in one sweep. It keeps its place
+            // in the start order: re-added with its old sequence number.
+            const double next = std::max(dueWas + *wait, now + 1e-6);
+            routines_.push_back({owner, owner.get(), std::move(routine), next, seq});
         }
     }
     routines_.erase(

@@ -164,3 +164,20 @@ TEST(Routines, ARoutineWhoseObjectIsDeactivatedOrDestroyedWhileWaitingNeverRunsI
         EXPECT_EQ(ran, 0) << (destroy ? "destroyed" : "deactivated");
     }
 }
+
+TEST(Routines, StepsKeepTheirRhythmAcrossFrames) {
+    // Twenty steps 0.07 s apart end 1.4 s after the start (rounded up to a frame), not twenty
+    // rounded-up waits later.
+    Timeline tl;
+    const double start = tl.engine.clock().frameTime();
+    double last = -1;
+    tl.rec->startRoutine("Coins", [&](int step) -> std::optional<double> {
+        if (step == 20) {
+            last = tl.engine.clock().frameTime();
+            return std::nullopt;
+        }
+        return 0.07;
+    });
+    tl.frames(120);
+    EXPECT_NEAR(last - start, 1.4, 1.0 / 60 + 1e-6);
+}
