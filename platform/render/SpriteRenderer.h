@@ -11,6 +11,13 @@ namespace woolly {
 
 class ComponentRegistry;
 
+// An upright box in world units.
+struct WorldBounds {
+    Vec2 min, max;
+    Vec2 size() const { return max - min; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+};
+
 // Draws a sprite at its object's transform in the world, tinted by `color`. The component's
 // enabled flag switches it on and off. Drawing order: higher sortingOrder on top; within one
 // order the farther z (larger) first, then scene order.
@@ -29,6 +36,10 @@ class SpriteRenderer : public Component {
     void setFlipX(bool flip) { flipX_ = flip; }
     bool flipY() const { return flipY_; }
     void setFlipY(bool flip) { flipY_ = flip; }
+
+    // Where the sprite lies in the world now (the upright box round it, as placed by the
+    // object's transform); an empty box at the object's position without a known sprite.
+    WorldBounds bounds() const;
 
   private:
     SpriteRef sprite_;

@@ -1,7 +1,10 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/ui/UIRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +97,15 @@ std::vector<Vec2> Image::fillOutline(Fill fill, float amount, bool clockwise, Ve
     for (float p : steps)
         out.push_back(edgePoint(start + dir * p, hw, hh));
     return out;
+}
+
+void Image::setNativeSize() {
+    const SpriteLibrary* lib = Renderer::of(engine()).sprites();
+    const Sprite* sprite = lib && !sprite_.empty() ? lib->find(sprite_.name) : nullptr;
+    UIRect* rect = UIRect::of(object());
+    if (!sprite || !rect) return;
+    const Vec2 anchorSpan = rect->size() - rect->sizeDelta();
+    rect->setSizeDelta(sprite->nativeSize() - anchorSpan);
 }
 
 void Image::build(const UIDrawContext& ctx) {

@@ -29,6 +29,9 @@ class Image : public Graphic {
     bool fillClockwise() const { return fillClockwise_; }
     void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
 
+    // Sizes the object's rectangle to the sprite's native size (size * pixelsPerUnit).
+    void setNativeSize();
+
     void build(const UIDrawContext& ctx) override;
 
     // The filled part of a w x h rectangle at the origin as a triangle fan's outline, in

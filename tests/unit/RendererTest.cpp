@@ -7,6 +7,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,55 @@ TEST(Renderer, SpritesAreOrderedAndSeenThroughTheCamera) {
         EXPECT_NEAR((v[0].position.y + v[2].position.y) / 2, 540, 1e-2f) << i;
     }
     r.setSprites(nullptr);
+}
+
+TEST(Renderer, SpriteBoundsAndNativeSize) {
+    Engine engine;
+    SpriteLibrary sprites;
+    auto hill = std::make_shared<Sprite>();
+    hill->name = "Hill";
+    hill->size = {2, 1};
+    hill->pivot = {0.5f, 0};
+    hill->pixelsPerUnit = 100;
+    sprites.add(hill);
+    Renderer::of(engine).setSprites(&sprites);
+    GameObject* o = engine.createObject("Hill");
+    auto* r = o->add<SpriteRenderer>();
+    r->setSprite("Hill");
+    o->setPosition({3, 4, 0});
+    o->setLocalScale({2, 2, 1});
+    struct Case {
+        float rotation;
+        bool flipY;
+        Vec2 min, max;
+    };
+    const Case cases[] = {
+        {0, false, {1, 4}, {5, 6}},
+        {90, false, {1, 2}, {3, 6}}, // turned a quarter: it now reaches left of its foot
+        {0, true, {1, 2}, {5, 4}},   // upside down about its foot
+    };
+    for (const auto& c : cases) {
+        o->setLocalRotation(c.rotation);
+        r->setFlipY(c.flipY);
+        const WorldBounds b = r->bounds();
+        EXPECT_NEAR(b.min.x, c.min.x, 1e-4f) << c.rotation << c.flipY;
+        EXPECT_NEAR(b.min.y, c.min.y, 1e-4f) << c.rotation << c.flipY;
+        EXPECT_NEAR(b.max.x, c.max.x, 1e-4f) << c.rotation << c.flipY;
+        EXPECT_NEAR(b.max.y, c.max.y, 1e-4f) << c.rotation << c.flipY;
+    }
+    r->setSprite("Nothing");
+    EXPECT_EQ(r->bounds().size(), (Vec2{0, 0}));
+
+    GameObject* canvas = engine.createObject("UI");
+    canvas->add<UIRect>();
+    canvas->add<Canvas>();
+    GameObject* pic = engine.createObject("Pic", canvas);
+    pic->add<UIRect>();
+    auto* image = pic->add<Image>();
+    image->setSprite("Hill");
+    image->setNativeSize();
+    EXPECT_EQ(UIRect::of(*pic)->size(), (Vec2{200, 100}));
+    Renderer::of(engine).setSprites(nullptr);
 }
 
 } // namespace
