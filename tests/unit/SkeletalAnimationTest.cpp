@@ -460,6 +460,18 @@ TEST_F(SkeletalFixture, UnflushedLinesAreWrittenAtTheEndOfThePhaseTheSetCameIn) 
     EXPECT_EQ(st, (std::vector<std::string>{"anim blink", "log next fixed step", "log frame step"}));
 }
 
+TEST_F(SkeletalFixture, AFigureWhoseBonesWereDestroyedKeepsGoingWithoutThem) {
+    figure->setAnimation(0, "hop", true);
+    frames(2);
+    engine.destroy(figure->object().findChild("Skeleton"));
+    frames(3);
+    EXPECT_EQ(figure->boneObject("body"), nullptr);
+    EXPECT_EQ(figure->partObject("eye"), nullptr);
+    figure->setAnimation(1, "nod", true);
+    frames(2);
+    EXPECT_EQ(figure->animationOn(1), "nod");
+}
+
 TEST_F(SkeletalFixture, AFigureDestroyedBeforeTheFlushStillWritesItsLine) {
     figure->setAnimation(0, "nod", true);
     engine.destroy(&figure->object());
