@@ -1,0 +1,93 @@
+#pragma once
+
+// The whole game in-process, as the headless binary sets it up, for tests that need to look
+// at objects and values the trace does not show.
+#include "app/GameRegistry.h"
+#include "game/ads/demoads.h"
+#include "game/home/HomeController.h"
+#include "game/home/UI.h"
+#include "game/play/GameManager.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ads/AdsSetup.h"
+#include "platform/anim/AnimationSetup.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/data/SceneLibrary.h"
+#include "platform/headless/CommandLine.h"
+#include "platform/particles/ParticleWorld.h"
+#include "platform/physics/PhysicsSetup.h"
+#include "platform/sdl/VideoLayer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UISystem.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace woolly::test {
+
+struct GameHarness {
+    Engine engine;
+    SceneLibrary library{WOOLLY_ASSET_DIR};
+    std::unique_ptr<VideoLayer> video;
+
+    GameHarness() {
+        // Class-wide state lives as long as the app: every harness is a fresh start.
+        GameManager::resetClassState();
+        HomeController::resetClassState();
+        demoads::demo = {};
+        UI::instance = {};
+        registerGameClasses(engine.registry());
+        std::string error;
+        EXPECT_TRUE(library.open(&error)) << error;
+        engine.setScenes(&library);
+        AudioSystem::install(engine, WOOLLY_ASSET_DIR, false);
+        ParticleWorld::install(engine, WOOLLY_ASSET_DIR, true);
+        video = std::make_unique<VideoLayer>(engine, library, WOOLLY_ASSET_DIR);
+        installPhysics(engine);
+        installAnimation(engine);
+        installAds(engine, CommandLine{}, nullptr);
+        engine.trace().setEnabled(true);
+        engine.prefs().writeInt("SoundPref", 1);
+        engine.prefs().writeInt("MusicPref", 1);
+        engine.prefs().writeString("CurrentSheep", "Sheep1");
+    }
+    ~GameHarness() { video.reset(); }
+
+    void start(const std::string& scene) {
+        engine.startWith(scene);
+        engine.advanceFrame();
+    }
+    void seconds(double s) {
+        const int n = static_cast<int>(s * 60 + 0.5);
+        for (int i = 0; i < n; ++i)
+            engine.advanceFrame();
+    }
+    // Frames until a trace line containing `text` shows up (at most `limit` seconds).
+    bool until(const std::string& text, double limit = 30) {
+        std::size_t from = seen_;
+        for (int i = 0; i <= static_cast<int>(limit * 60); ++i) {
+            const auto& lines = engine.trace().lines();
+            for (; from < lines.size(); ++from)
+                if (lines[from].find(text) != std::string::npos) {
+                    seen_ = from + 1;
+                    return true;
+                }
+            engine.advanceFrame();
+        }
+        return false;
+    }
+    void tap(const std::string& button) {
+        std::string why;
+        Button* b = UISystem::of(engine).findShownButton(button, &why);
+        ASSERT_NE(b, nullptr) << why;
+        UISystem::of(engine).tapButton(*b);
+    }
+    GameObject* find(const std::string& name) { return engine.tryFindByName(name); }
+    GameManager& gm() { return *engine.findAllByType<GameManager>().front(); }
+
+  private:
+    std::size_t seen_ = 0;
+};
+
+} // namespace woolly::test

@@ -1,0 +1,90 @@
+// Level play seen from inside: the values and objects behind the trace lines.
+#include "platform/anim/Animator.h"
+#include "platform/ui/Image.h"
+#include "tests/unit/GameHarness.h"
+
+using namespace woolly;
+using namespace woolly::test;
+
+namespace {
+float progress(GameHarness& g) {
+    return g.find("LevelFillImg")->get<Image>()->fillAmount();
+}
+} // namespace
+
+TEST(LevelPlay, AGreenFlagHidesTheGroupAndTheBarEasesToTheNewShare) {
+    GameHarness g;
+    g.start("_TestTwoStops");
+    EXPECT_FLOAT_EQ(progress(g), 0.0f);
+    ASSERT_TRUE(g.until("\"ev\":\"stop\""));
+    GameObject* group = g.find("Option91.1");
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->activeSelf());
+    g.seconds(1.25);
+    g.tap("Option A");
+    ASSERT_TRUE(g.until("\"color\":\"green\""));
+    EXPECT_FALSE(group->activeSelf());
+    EXPECT_EQ(GameManager::clearedPhase, 0);
+    g.seconds(0.5);
+    EXPECT_EQ(GameManager::clearedPhase, 1);
+    // The bar moves at 0.9 a second toward 1/2: partway after a quarter second, there after 0.6.
+    g.seconds(0.25);
+    EXPECT_GT(progress(g), 0.1f);
+    EXPECT_LT(progress(g), 0.5f);
+    g.seconds(0.4);
+    EXPECT_FLOAT_EQ(progress(g), 0.5f);
+}
+
+TEST(LevelPlay, TheCountdownStartsTheNoNeedAnimationAtThreeAndSpendsTheButtonAfterZero) {
+    GameHarness g;
+    g.start("_TestTwoStops");
+    ASSERT_TRUE(g.until("\"phase\":\"91.1\""));
+    g.seconds(1.25);
+    g.tap("Option A");
+    ASSERT_TRUE(g.until("\"phase\":\"91.2\""));
+    g.seconds(1.25);
+    g.tap("Option B");
+    ASSERT_TRUE(g.until("\"name\":\"continue\",\"shown\":true"));
+    Animator* noNeed = g.find("No need Btn")->get<Animator>();
+    GameObject* cont = g.find("ContinueBtn");
+    EXPECT_FALSE(noNeed->enabled());
+    g.seconds(2.9);
+    EXPECT_FALSE(noNeed->enabled());
+    g.seconds(0.2); // 3 s: the count shows 3
+    EXPECT_TRUE(noNeed->enabled());
+    EXPECT_FLOAT_EQ(cont->get<Image>()->color().a, 1.0f);
+    g.seconds(4); // 7 s
+    EXPECT_FLOAT_EQ(cont->get<Image>()->color().a, 0.5f);
+    EXPECT_FALSE(cont->childAt(0)->activeSelf());
+}
+
+TEST(LevelPlay, AContinueStandsTheSheepAtTheFailedStopWithTheCameraOnItAndTheStopsClearedBefore) {
+    GameHarness g;
+    g.start("_TestTwoStops");
+    ASSERT_TRUE(g.until("\"phase\":\"91.1\""));
+    g.seconds(1.25);
+    g.tap("Option A");
+    ASSERT_TRUE(g.until("\"phase\":\"91.2\""));
+    const Vec2 haltedAt = GameManager::lastPos;
+    g.seconds(1.25);
+    g.tap("Option B");
+    ASSERT_TRUE(g.until("\"name\":\"continue\",\"shown\":true"));
+    g.tap("ContinueBtn");
+    ASSERT_TRUE(g.until("\"ev\":\"scene\""));
+    ASSERT_TRUE(g.until("2-thinking sheep"));
+    GameObject* sheep = g.gm().MainSheep.get();
+    ASSERT_NE(sheep, nullptr);
+    EXPECT_NEAR(sheep->position().x, haltedAt.x, 1e-4);
+    EXPECT_NEAR(g.gm().cam->position().x, haltedAt.x + 2.75f, 1e-3);
+    EXPECT_EQ(GameManager::clearedPhase, 1);
+    EXPECT_FLOAT_EQ(progress(g), 0.5f);
+    EXPECT_TRUE(GameManager::lastPos.sqrMagnitude() < 1e-10f);
+}
+
+TEST(LevelPlay, ALevelWithoutStopsKeepsItsBarFull) {
+    GameHarness g;
+    g.start("_TestLevelUiPlay");
+    g.seconds(0.5);
+    EXPECT_EQ(g.gm().totalPhases, 0);
+    EXPECT_FLOAT_EQ(progress(g), 1.0f);
+}
