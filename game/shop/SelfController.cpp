@@ -76,8 +76,14 @@ void SelfController::CheckForAvailibility() {
         if (count < SelfAdValue) {
             if (GameObject* button = showOnly("AdBuyButton", &SelfController::BuyFromAd))
                 if (GameObject* label = button->child(1))
-                    if (auto* t = label->get<Text>())
-                        t->setText("(" + std::to_string(count) + "/" + std::to_string(SelfAdValue) + ")");
+                    if (auto* t = label->get<Text>()) {
+                        std::string progress = "(";
+                        progress += std::to_string(count);
+                        progress += '/';
+                        progress += std::to_string(SelfAdValue);
+                        progress += ')';
+                        t->setText(progress);
+                    }
             return;
         }
         prefs.writeString(sheepKey(), PrefKeys::Owned);
