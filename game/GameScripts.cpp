@@ -5,6 +5,7 @@
 #include "game/home/HomeController.h"
 #include "game/home/LayerManager.h"
 #include "game/home/LevelController.h"
+#include "game/home/NextLevelLabel.h"
 #include "game/home/Other_UI.h"
 #include "game/home/UI.h"
 #include "game/levels/PlatformMover.h"
@@ -157,6 +158,7 @@ void registerGameScripts(ComponentRegistry& registry) {
     registry.add<UI>("UI");
     registry.add<Other_UI>("Other_UI").field("Banner_ads", &Other_UI::Banner_ads);
     registry.add<LayerManager>("LayerManager");
+    registry.add<NextLevelLabel>("NextLevelLabel");
 
     registry.add<SelfController>("SelfController")
         .field("Customise", &SelfController::Customise)

@@ -25,9 +25,8 @@ void LevelController::onEnable() {
     if (level < n) {
         if (image) image->setSprite(LockSprite);
         if (label) label->setActive(false);
-    } else {
-        if (image) image->setSprite(level == n ? GreenSprite : YellowSprite);
-        if (label) label->setActive(true);
+    } else if (image) {
+        image->setSprite(level == n ? GreenSprite : YellowSprite);
     }
 }
 
