@@ -143,8 +143,10 @@ TEST(RigReader, TheGamesRigsRead) {
             EXPECT_TRUE(sprites.has(p.sprite))
                 << entry.path().filename() << ": part " << p.name << " draws the unknown sprite " << p.sprite;
         if (entry.path().stem() == "sheep") {
-            for (const char* name : {"1-idle sheep", "2-thinking sheep", "3-angry sheep", "4-running sheep",
-                                     "5-jumping sheep", "7-scary bacl sheep"})
+            // Level play's six, and the pop-up figures' happy and angry ones.
+            for (const char* name :
+                 {"1-idle sheep", "2-thinking sheep", "3-angry sheep", "4-running sheep", "5-jumping sheep",
+                  "7-scary bacl sheep", "happy1", "happy2", "happy3", "angry1.2", "angry2.1"})
                 EXPECT_NE(rig->animation(name), nullptr) << "sheep lacks \"" << name << "\"";
             EXPECT_GE(rig->skins.size(), 2u);
         }
@@ -208,6 +210,9 @@ TEST(SheepRig, HoovesStayOnTheGround) {
         {"1-idle sheep", -0.05f, 0.05f},   {"2-thinking sheep", -0.05f, 0.05f},
         {"3-angry sheep", -0.05f, 0.05f},  {"4-running sheep", -0.07f, 0.07f},
         {"5-jumping sheep", -0.07f, 1.5f}, {"7-scary bacl sheep", -0.05f, 0.05f},
+        {"happy1", -0.07f, 0.45f},         {"happy2", -0.05f, 0.1f},
+        {"happy3", -0.07f, 1.3f},          {"angry1.2", -0.05f, 0.05f},
+        {"angry2.1", -0.05f, 0.05f},
     };
     for (const Case& c : cases) {
         sheep->clearTracks();
