@@ -8,6 +8,7 @@
 #include "game/home/NextLevelLabel.h"
 #include "game/home/Other_UI.h"
 #include "game/home/UI.h"
+#include "game/levels/LevelScripts.h"
 #include "game/levels/PlatformMover.h"
 #include "game/levels/Rotator.h"
 #include "game/play/ChoiceAnswer.h"
@@ -178,6 +179,8 @@ void registerGameScripts(ComponentRegistry& registry) {
         .op("NextScreen", &StoreScroll::NextScreen)
         .op("PreviousScreen", &StoreScroll::PreviousScreen)
         .op("SetUp", &StoreScroll::SetUp);
+
+    registerLevelScripts(registry);
 }
 
 } // namespace woolly

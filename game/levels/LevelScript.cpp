@@ -1,0 +1,119 @@
+#include "game/levels/LevelScript.h"
+
+#include "game/play/GameManager.h"
+#include "game/sound/SoundManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace woolly {
+
+GameManager* LevelScript::gameManager() {
+    return engine().findByType<GameManager>();
+}
+
+SoundManager* LevelScript::fetchSoundManager() {
+    SoundManager* found = engine().findByType<SoundManager>();
+    sManager = found ? Ref<SoundManager>(found->object().getRef<SoundManager>()) : Ref<SoundManager>();
+    return found;
+}
+
+SoundManager* LevelScript::sound() {
+    if (SoundManager* kept = sManager.get()) return kept;
+    return engine().findByType<SoundManager>();
+}
+
+void LevelScript::playClip(const AudioClipRef& clip, float volume) {
+    if (SoundManager* s = sound()) s->PlayClip(clip, volume);
+}
+
+void LevelScript::playRandomClip(const std::vector<AudioClipRef>& clips, float volume) {
+    if (clips.empty()) return;
+    const int i = engine().random().range(0, static_cast<int>(clips.size()));
+    playClip(clips[static_cast<std::size_t>(i)], volume);
+}
+
+GameObject* LevelScript::phaseObject(int levelsUp) const {
+    GameObject* at = &object();
+    for (int i = 0; i < levelsUp && at; ++i)
+        at = at->parent();
+    return at;
+}
+
+void LevelScript::giveGreenFlag(int levelsUp) {
+    GameObject* phase = phaseObject(levelsUp);
+    if (!phase) {
+        engine().warn(object().name() + ": no stop above this option");
+        return;
+    }
+    giveGreenFlagTo("Option" + phase->name());
+}
+
+void LevelScript::giveGreenFlagTo(const std::string& groupName) {
+    GameObject* group = engine().findByName(groupName);
+    if (GameManager* gm = gameManager()) gm->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
+}
+
+void LevelScript::giveRedFlag() {
+    if (GameManager* gm = gameManager()) gm->GiveRedFlag();
+}
+
+void LevelScript::setSheepWalking(bool walking) {
+    if (GameManager* gm = gameManager()) gm->IsWalking = walking;
+}
+
+void LevelScript::behaveSheep(std::int32_t track, const std::string& animation) {
+    if (GameManager* gm = gameManager()) gm->BehaveSheepTo(track, animation);
+}
+
+void LevelScript::startRunningFailure() {
+    GameManager* gm = gameManager();
+    if (!gm) return;
+    gm->BehaveSheepTo(3, "4-running sheep");
+    gm->IsWalking = true;
+    callLater("FailAfter", 0.35);
+}
+
+void LevelScript::FailAfter() {
+    setSheepWalking(false);
+    setAnimatorEnabled(true);
+    callLater("FailHere", 0.1);
+}
+
+void LevelScript::FailHere() {
+    giveRedFlag();
+}
+
+void LevelScript::setAnimatorEnabled(bool enabled, GameObject* on) {
+    GameObject* target = on ? on : &object();
+    if (auto* anim = target->get<Animator>()) anim->setEnabled(enabled);
+}
+
+bool LevelScript::showChild(GameObject* parent, std::size_t index, bool shown) {
+    GameObject* c = parent ? parent->child(index) : nullptr;
+    if (!c) return false;
+    c->setActive(shown);
+    return true;
+}
+
+void LevelScript::setRendererEnabled(GameObject* obj, bool enabled) {
+    if (!obj) return;
+    if (auto* r = obj->get<SpriteRenderer>()) r->setEnabled(enabled);
+}
+
+void LevelScript::setColliderEnabled(GameObject* obj, bool enabled) {
+    if (!obj) return;
+    if (auto* c = obj->get<Collider>()) c->setEnabled(enabled);
+}
+
+void LevelScript::playParticles(GameObject* obj) {
+    if (auto* p = obj ? obj->get<ParticleSystem>() : nullptr) p->play();
+}
+
+void LevelScript::stopParticles(GameObject* obj) {
+    if (auto* p = obj ? obj->get<ParticleSystem>() : nullptr) p->stop();
+}
+
+} // namespace woolly

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/core/AssetRef.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace woolly {
+
+class GameManager;
+class GameObject;
+class SoundManager;
+
+// What every option script of a level shares: the right/wrong setting, the sound manager,
+// the two flags, the sheep, and the running-sheep failure. An option object stays inactive
+// until its option is chosen; its script then plays the option's short scene and ends it
+// with one flag.
+class LevelScript : public Script {
+  public:
+    bool IsRightOption = false;
+    Ref<SoundManager> sManager;
+
+    // The running-sheep failure: the sheep runs into the option's trap, stops 0.35 s later
+    // while the option's keyframe animation starts, and 0.1 s after that the stop fails.
+    void startRunningFailure();
+    void FailAfter();
+    void FailHere();
+
+  protected:
+    // The game manager, looked up at the moment of use.
+    GameManager* gameManager();
+    // Finds the sound manager and keeps it in `sManager` (levels do this on their first frame).
+    SoundManager* fetchSoundManager();
+    // The kept sound manager, or one looked up now.
+    SoundManager* sound();
+    void playClip(const AudioClipRef& clip, float volume);
+    // One clip of `clips` drawn at random; an empty list plays nothing and draws nothing.
+    void playRandomClip(const std::vector<AudioClipRef>& clips, float volume);
+
+    // The stop this option serves: its parent (levelsUp 1) or grandparent (2).
+    GameObject* phaseObject(int levelsUp = 1) const;
+    // Green flag with the option group "Option" + the phase object's name.
+    void giveGreenFlag(int levelsUp = 1);
+    // Green flag with the option group of a fixed name.
+    void giveGreenFlagTo(const std::string& groupName);
+    void giveRedFlag();
+
+    void setSheepWalking(bool walking);
+    void behaveSheep(std::int32_t track, const std::string& animation);
+
+    // Switches the keyframe animation of an object (the option object when none is given).
+    void setAnimatorEnabled(bool enabled, GameObject* on = nullptr);
+    // Shows or hides the child at `index` of `parent`; false when there is no such child.
+    static bool showChild(GameObject* parent, std::size_t index, bool shown);
+    static void setRendererEnabled(GameObject* obj, bool enabled);
+    static void setColliderEnabled(GameObject* obj, bool enabled);
+    static void playParticles(GameObject* obj);
+    static void stopParticles(GameObject* obj);
+};
+
+} // namespace woolly
