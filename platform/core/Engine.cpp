@@ -22,9 +22,15 @@ Engine::~Engine() {
         destroyNow(**it);
     roots_.clear();
     scheduler_.clear();
-    // Systems go in the reverse order of their making: a later one may lean on an earlier one.
-    while (!systems_.empty())
+    // Systems go in the reverse order of their making (a later one may lean on an earlier
+    // one), and each leaves the lookup first, so a system going later finds it gone.
+    while (!systems_.empty()) {
+        std::unique_ptr<EngineSystem> last = std::move(systems_.back());
         systems_.pop_back();
+        for (auto it = systemsByType_.begin(); it != systemsByType_.end();)
+            it = it->second == last.get() ? systemsByType_.erase(it) : std::next(it);
+        last.reset();
+    }
 }
 
 PreferenceStore& Engine::prefs() {
