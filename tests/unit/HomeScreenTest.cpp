@@ -145,7 +145,10 @@ TEST(LevelGrid, ATapLoadsItsLevelUnlessLockedAndMarksTheSelectionAfterTwenty) {
         {1, false, 1, true, false},   {1, false, 2, false, false}, {5, false, 3, true, false},
         {5, false, 20, false, false}, {21, true, 13, true, true},  {21, true, 20, true, true},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int n = 1; n <= 20; ++n)
+        all.push_back({21, true, n, true, true}); // all cleared: every one plays
+    for (const Case& c : all) {
         HomeFixture fx;
         fx.engine.prefs().writeInt("DefaultPref", 1);
         fx.engine.prefs().writeInt("SoundPref", 1);
@@ -162,6 +165,29 @@ TEST(LevelGrid, ATapLoadsItsLevelUnlessLockedAndMarksTheSelectionAfterTwenty) {
         EXPECT_EQ(fx.count("sound") > sounds, c.loads) << scene << " at Level " << c.level;
         EXPECT_EQ(HomeController::IsComeFromLevelSelection, c.marks) << scene << " at Level " << c.level;
     }
+}
+
+TEST(HomePlay, ClearsTheSelectionMarkEvenWhileLockedAndDrawsFromTheRangeAfterTwenty) {
+    HomeFixture fx;
+    fx.engine.prefs().writeInt("DefaultPref", 1);
+    fx.engine.prefs().writeInt("Level", 21);
+    fx.engine.prefs().writeString("IsCrossed20", "Yes");
+    fx.engine.prefs().writeInt("DisplayLevelInt", 22); // draws from levels 5 to 13
+    fx.openHome();
+    HomeController::IsComeFromLevelSelection = true;
+    fx.home().OnPlayBtn();
+    EXPECT_FALSE(HomeController::IsComeFromLevelSelection);
+    fx.engine.advanceFrame();
+    EXPECT_FALSE(fx.engine.sceneLoadPending());
+    EXPECT_EQ(fx.count("scene"), 1u); // still the home scene: locked
+    fx.seconds(1.6);
+    fx.home().OnPlayBtn();
+    const int drawn = fx.home().FinalInt;
+    EXPECT_GE(drawn, 5);
+    EXPECT_LE(drawn, 13);
+    EXPECT_EQ(fx.engine.prefs().readInt("UsedPref" + std::to_string(drawn)), 1);
+    fx.engine.advanceFrame();
+    EXPECT_TRUE(fx.movedTo("Level" + std::to_string(drawn)));
 }
 
 TEST(HomeBackKey, OnlyOneShownCanvasIsActedOn) {
