@@ -193,3 +193,21 @@ TEST(StoreScroll, TheMiddleItemGrowsOverNineStepsAndShowsItsOwnedLook) {
     EXPECT_TRUE(locked->childAt(0)->activeSelf());
     EXPECT_EQ(fx.shownPanel(), std::vector<std::string>{"GiftGotText"});
 }
+
+TEST(StoreScroll, AnEmptyStoreStaysPutWhateverTheFingerDoes) {
+    ShopFixture fx;
+    GameObject* shop = fx.items->parent()->parent();
+    while (fx.items->childCount() > 0)
+        fx.items->childAt(0)->setParent(shop, true);
+    fx.scroll->SetUp();
+    EXPECT_EQ(fx.scroll->pageCount, 0);
+    EXPECT_TRUE(fx.scroll->pagePositions.empty());
+    fx.scroll->NextScreen();
+    fx.scroll->PreviousScreen();
+    EXPECT_EQ(fx.scroll->GetNearestPage(), 0);
+    fx.drag(1200, 700, 0.2);
+    fx.drag(700, 1200, 1.0);
+    fx.frames(60);
+    EXPECT_EQ(fx.scroll->currentPage, 0);
+    EXPECT_FALSE(fx.scroll->lerp);
+}
