@@ -45,8 +45,10 @@ void GameManager::resetClassState() {
 // --- Helpers ------------------------------------------------------------------------------
 
 bool GameManager::inLevelScene() const {
+    // The home scene is not a level; neither is a scene without the level's sheep (the splash,
+    // the art gallery): the GameManager lives through those too and does nothing there.
     const std::string& scene = engine().activeSceneName();
-    return !scene.empty() && scene != kHome;
+    return !scene.empty() && scene != kHome && engine().tryFindByName("AllSheeps") != nullptr;
 }
 
 bool GameManager::boundToThisScene() const {
