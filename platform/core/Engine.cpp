@@ -22,6 +22,7 @@ Engine::~Engine() {
         destroyNow(**it);
     roots_.clear();
     scheduler_.clear();
+    // Systems are walked by index everywhere: one may be made on first use while others tick.
     // Systems go in the reverse order of their making (a later one may lean on an earlier
     // one), and each leaves the lookup first, so a system going later finds it gone.
     while (!systems_.empty()) {
@@ -301,8 +302,8 @@ void Engine::switchScene(const std::string& name) {
     trace_.write("scene", {{"name", name}, {"index", std::int64_t(activeSceneIndex_)}});
     for (auto& root : *tree)
         adopt(root);
-    for (auto& s : systems_)
-        s->sceneChanged(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->sceneChanged(*this);
 }
 
 GameObject* Engine::instantiate(std::string_view resource, GameObject* parent) {
@@ -332,8 +333,8 @@ void Engine::advanceFrame(double dt) {
         // The frame goes to what paused the game; game time stands still.
         ++clock_.frameCount_;
         clock_.frameDelta_ = 0;
-        for (auto& s : systems_)
-            s->pausedFrame(*this, static_cast<float>(dt));
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->pausedFrame(*this, static_cast<float>(dt));
         flushEndOfFrame();
         return;
     }
@@ -351,8 +352,8 @@ void Engine::advanceFrame(double dt) {
     }
 
     runFixedSteps(dt);
-    for (auto& s : systems_)
-        s->input(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->input(*this);
     runFirstFrameSteps();
     const std::size_t n = scripts_.size();
     for (std::size_t i = 0; i < n && i < scripts_.size(); ++i) {
@@ -360,10 +361,10 @@ void Engine::advanceFrame(double dt) {
         if (s && s->live_ && s->started_) s->onFrame();
     }
     scheduler_.sweep(clock_.frameTime_);
-    for (auto& s : systems_)
-        s->lateFrame(*this, clock_.frameDelta_);
-    for (auto& s : systems_)
-        s->draw(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->lateFrame(*this, clock_.frameDelta_);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->draw(*this);
     flushEndOfFrame();
 }
 
@@ -385,8 +386,8 @@ void Engine::runFixedSteps(double) {
             Script* s = scripts_[i];
             if (s && s->live_ && s->started_) s->onFixedStep();
         }
-        for (auto& sys : systems_)
-            sys->fixedStep(*this, settings_.fixedStep);
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->fixedStep(*this, settings_.fixedStep);
         clock_.inFixedStep_ = false;
     }
 }
