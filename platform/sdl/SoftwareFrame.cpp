@@ -1,6 +1,6 @@
 #include "platform/sdl/SoftwareFrame.h"
 
-#include "platform/sdl/SdlDrawer.h"
+#include "platform/render/FrameRasterizer.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -19,7 +19,7 @@ SoftwareFrame::SoftwareFrame(int width, int height) : width_(width), height_(hei
         error_ = std::string("cannot make the software renderer: ") + SDL_GetError();
         return;
     }
-    drawer_ = std::make_unique<SdlDrawer>(renderer_);
+    drawer_ = std::make_unique<FrameRasterizer>();
 }
 
 SoftwareFrame::~SoftwareFrame() {
@@ -30,8 +30,11 @@ SoftwareFrame::~SoftwareFrame() {
 
 void SoftwareFrame::draw(const DrawList& list, Color clear) {
     if (!drawer_) return;
-    drawer_->draw(list, clear, width_, height_);
-    SDL_RenderFlush(renderer_);
+    SDL_RenderFlush(renderer_); // SDL finishes its own queued drawing before the frame is written
+    if (SDL_LockSurface(surface_) != 0) return;
+    drawer_->draw(list, clear, static_cast<std::uint8_t*>(surface_->pixels), width_, height_,
+                  surface_->pitch);
+    SDL_UnlockSurface(surface_);
 }
 
 std::shared_ptr<PixelBuffer> SoftwareFrame::pixels() const {

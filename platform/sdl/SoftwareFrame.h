@@ -11,10 +11,11 @@ struct SDL_Surface;
 
 namespace woolly {
 
-class SdlDrawer;
+class FrameRasterizer;
 
-// Draws a frame with SDL's software renderer into memory (no display needed): screenshots of
-// headless runs, and the benchmarks.
+// Draws a frame into memory (no display needed): screenshots of headless runs, and the
+// benchmarks. The frame is drawn by the game's own rasterizer straight into an SDL surface;
+// the SDL software renderer on that surface is there for whoever wants to draw with SDL too.
 class SoftwareFrame {
   public:
     SoftwareFrame(int width, int height);
@@ -36,7 +37,7 @@ class SoftwareFrame {
     int height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlDrawer> drawer_;
+    std::unique_ptr<FrameRasterizer> drawer_;
     std::string error_;
 };
 

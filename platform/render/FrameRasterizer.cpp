@@ -1,0 +1,632 @@
+#include "platform/render/FrameRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace woolly {
+
+namespace {
+
+constexpr int kBandRows = 16;
+constexpr std::int64_t kMostScaledPixels = 4096 * 2048; // larger stretches are sampled as drawn
+constexpr std::uint64_t kScaledKeptFrames = 60;         // resampled copies unused this long go
+constexpr float kSame = 1e-3f;                          // pixels: corners this close are one edge
+constexpr float kSameUv = 1e-5f;                        // texture coordinates that match
+
+// Canvas units are 1920 x 1080 with y up; pixels have y down.
+constexpr float kCanvasHeight = 1080.0f;
+
+std::uint32_t byteOf(float v) {
+    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+std::uint32_t factorOf(float v) {
+    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256));
+}
+
+// A colour as a tint on premultiplied texels: 0..256 for each of r g b a, alpha folded in.
+struct Tint {
+    std::uint32_t r = 256, g = 256, b = 256, a = 256;
+    bool plain() const { return r == 256 && g == 256 && b == 256 && a == 256; }
+};
+
+Tint tintOf(const Color& c) {
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    return {factorOf(c.r * a), factorOf(c.g * a), factorOf(c.b * a), factorOf(a)};
+}
+
+std::uint32_t premultipliedColour(const Color& c) {
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    return byteOf(c.r * a) | byteOf(c.g * a) << 8 | byteOf(c.b * a) << 16 | byteOf(a) << 24;
+}
+
+inline std::uint32_t modulate(std::uint32_t p, const Tint& t) {
+    const std::uint32_t r = ((p & 255) * t.r + 128) >> 8;
+    const std::uint32_t g = (((p >> 8) & 255) * t.g + 128) >> 8;
+    const std::uint32_t b = (((p >> 16) & 255) * t.b + 128) >> 8;
+    const std::uint32_t a = ((p >> 24) * t.a + 128) >> 8;
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+// Premultiplied `s` over the opaque pixel `d`.
+inline std::uint32_t over(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    if (a == 255) return s;
+    const std::uint32_t ia = 255 - a;
+    std::uint32_t rb = (d & 0xff00ff) * ia + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    std::uint32_t g = ((d >> 8) & 255) * ia + 0x80;
+    g = ((g + (g >> 8)) >> 8) & 255;
+    return ((s & 0xffffff) + (rb | g << 8)) | 0xff000000u;
+}
+
+inline void blend(std::uint32_t& d, std::uint32_t s) {
+    if ((s >> 24) != 0) d = over(d, s);
+}
+
+// Between two premultiplied texels, `f` 0..256 of the way to `b`.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
+    const std::uint32_t ga =
+        ((((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) >> 8) & 0xff00ff;
+    return rb | ga << 8;
+}
+
+// Texel coordinates in 1/256 of a texel, sample centres at whole numbers.
+inline std::int64_t fixed16(float t) {
+    return static_cast<std::int64_t>(
+        std::floor(static_cast<double>(std::clamp(t, -1.0e6f, 1.0e6f)) * 65536.0));
+}
+inline int fixed8(float t) {
+    return static_cast<int>(std::floor(std::clamp(t, -1.0e6f, 1.0e6f) * 256.0f));
+}
+
+// Sampled between the four nearest texels, the edges repeated outwards: first down the two
+// columns, then across.
+inline std::uint32_t sample(const FrameRasterizer::Premultiplied& tex, int u, int v) {
+    const int ix = std::clamp(u >> 8, -1, tex.width - 1), iy = std::clamp(v >> 8, -1, tex.height - 1);
+    const std::uint32_t fx = static_cast<std::uint32_t>(u & 255), fy = static_cast<std::uint32_t>(v & 255);
+    const std::uint32_t* p = tex.row(iy) + ix;
+    const std::uint32_t* q = p + tex.stride();
+    const std::uint32_t t00 = p[0], t01 = p[1], t10 = q[0], t11 = q[1];
+    if (((t00 | t01 | t10 | t11) >> 24) == 0) return 0;
+    if (t00 == t01 && t00 == t10 && t00 == t11) return t00;
+#if defined(__SSE2__)
+    // The same sums as below, both columns at once.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+    const __m128i down =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy)))),
+                       8);
+    const short l = static_cast<short>(256 - fx), r = static_cast<short>(fx);
+    const __m128i weighted = _mm_mullo_epi16(down, _mm_set_epi16(r, r, r, r, l, l, l, l));
+    const __m128i across = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(across, across)));
+#else
+    return mix(mix(t00, t10, fy), mix(t01, t11, fy), fx);
+#endif
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    Box meet(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+// The first pixel whose centre is at or past `edge`.
+int firstCentreFrom(float edge) {
+    return static_cast<int>(std::ceil(std::clamp(edge, -1.0e7f, 1.0e7f) - 0.5f));
+}
+
+bool near(float a, float b, float eps) {
+    return std::fabs(a - b) <= eps;
+}
+
+bool nearWhole(float v) {
+    return std::fabs(v - std::round(v)) < 0.01f;
+}
+
+} // namespace
+
+struct FrameRasterizer::Piece {
+    enum class Kind : std::uint8_t { Fill, Copy, Stretch, Triangle };
+    Kind kind = Kind::Fill;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels it may touch, half open
+    const Premultiplied* texture = nullptr;
+    std::uint32_t colour = 0; // Fill: premultiplied
+    Tint tint;
+    // Copy: the texel of pixel (ox, oy), and which way the texels run.
+    int ox = 0, oy = 0, tx = 0, ty = 0, stepX = 1, stepY = 1;
+    // Stretch: texel coordinates of pixel px, py as uA + uB * px, vA + vB * py.
+    float uA = 0, uB = 0, vA = 0, vB = 0;
+    std::size_t triangle = 0;
+};
+
+struct FrameRasterizer::Triangle {
+    // Edge functions a * cx + b * cy + c of a pixel centre: inside when positive, or zero on an
+    // edge that counts.
+    double a[3], b[3], c[3];
+    bool counts[3];
+    // Planes over the pixel centre: value = k[0] + k[1] * cx + k[2] * cy.
+    float u[3], v[3];
+    float colour[4][3];
+    bool inside(double cx, double cy) const {
+        for (int e = 0; e < 3; ++e) {
+            const double value = a[e] * cx + b[e] * cy + c[e];
+            if (value < 0 || (value == 0 && !counts[e])) return false;
+        }
+        return true;
+    }
+    // The pixels [lo, hi) of row y, within [x0, x1), whose centres are inside; false if none.
+    bool span(int y, int x0, int x1, int& lo, int& hi) const {
+        const double cy = y + 0.5;
+        double from = x0, to = x1;
+        for (int e = 0; e < 3; ++e) {
+            const double r = b[e] * cy + c[e];
+            if (a[e] == 0) {
+                if (r < 0 || (r == 0 && !counts[e])) return false;
+            } else if (a[e] > 0) {
+                from = std::max(from, std::ceil(-r / a[e] - 0.5));
+            } else {
+                to = std::min(to, std::ceil(-r / a[e] - 0.5));
+            }
+        }
+        if (from >= to + 2) return false;
+        // The division may be a pixel out either way; the edge test itself decides.
+        lo = static_cast<int>(std::clamp(from, static_cast<double>(x0), static_cast<double>(x1)));
+        hi = static_cast<int>(std::clamp(to, static_cast<double>(x0), static_cast<double>(x1)));
+        if (lo > x0 && inside(lo - 0.5, cy)) --lo;
+        while (lo < x1 && lo <= hi && !inside(lo + 0.5, cy))
+            ++lo;
+        if (lo >= x1 || lo > hi) return false;
+        if (hi < lo + 1) hi = lo + 1;
+        while (hi < x1 && inside(hi + 0.5, cy))
+            ++hi;
+        while (hi > lo && !inside(hi - 0.5, cy))
+            --hi;
+        return hi > lo;
+    }
+    bool smooth = false; // the corners' colours differ
+    Tint tint;           // when not smooth
+    std::uint32_t flat = 0;
+};
+
+void FrameRasterizer::Premultiplied::repeatEdges() {
+    if (width <= 0 || height <= 0) return;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* r = row(y);
+        r[-1] = r[0];
+        r[width] = r[width - 1];
+    }
+    std::copy_n(row(0) - 1, width + 2, row(-1) - 1);
+    std::copy_n(row(height - 1) - 1, width + 2, row(height) - 1);
+}
+
+FrameRasterizer::FrameRasterizer(unsigned threads) : workers_(threads) {}
+
+FrameRasterizer::~FrameRasterizer() = default;
+
+const FrameRasterizer::Premultiplied* FrameRasterizer::premultiplied(const Texture& texture) {
+    if (!texture || texture->width() == 0 || texture->height() == 0) return nullptr;
+    auto [it, fresh] = textures_.try_emplace(texture->id());
+    Premultiplied& p = it->second;
+    if (fresh) {
+        p.source = texture;
+        p.width = texture->width();
+        p.height = texture->height();
+        p.allocate(p.width, p.height);
+        for (int y = 0; y < p.height; ++y) {
+            const std::uint8_t* s = texture->pixel(0, y);
+            std::uint32_t* d = p.row(y);
+            for (int x = 0; x < p.width; ++x, s += 4) {
+                const std::uint32_t a = s[3];
+                auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                d[x] = pm(s[0]) | pm(s[1]) << 8 | pm(s[2]) << 16 | a << 24;
+            }
+        }
+        p.repeatEdges();
+    }
+    return &p;
+}
+
+const FrameRasterizer::Premultiplied* FrameRasterizer::scaled(const Texture& texture,
+                                                              const Premultiplied& from, int width,
+                                                              int height, float u0, float u1, float v0,
+                                                              float v1) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto q = [](float t) { return static_cast<std::int64_t>(std::llround(static_cast<double>(t) * 4096.0)); };
+    const ScaledKey key{texture->id(), width, height, q(u0), q(u1), q(v0), q(v1)};
+    auto& slot = scaled_[key];
+    if (!slot) {
+        slot = std::make_unique<Scaled>();
+        slot->image.source = texture;
+        slot->image.width = width;
+        slot->image.height = height;
+        slot->from = &from;
+        slot->u0 = u0, slot->u1 = u1, slot->v0 = v0, slot->v1 = v1;
+        toResample_.push_back(slot.get());
+    }
+    slot->lastFrame = frame_;
+    return &slot->image;
+}
+
+// Texel (i, j) of the copy samples the source where the centre of that pixel of the shown
+// rectangle falls.
+void FrameRasterizer::resample(Scaled& s) {
+    Premultiplied& out = s.image;
+    out.allocate(out.width, out.height);
+    const float du = (s.u1 - s.u0) / static_cast<float>(out.width);
+    const float dv = (s.v1 - s.v0) / static_cast<float>(out.height);
+    for (int j = 0; j < out.height; ++j) {
+        const int v = fixed8(s.v0 + (static_cast<float>(j) + 0.5f) * dv - 0.5f);
+        std::uint32_t* row = out.row(j);
+        for (int i = 0; i < out.width; ++i)
+            row[i] = sample(*s.from, fixed8(s.u0 + (static_cast<float>(i) + 0.5f) * du - 0.5f), v);
+    }
+    out.repeatEdges();
+}
+
+void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int width, int height) {
+    Box limit{0, 0, width, height};
+    if (c.clipped) {
+        const Box clip{static_cast<int>(std::floor(c.clip.x0 * sx)),
+                       static_cast<int>(std::floor((kCanvasHeight - c.clip.y1) * sy)),
+                       static_cast<int>(std::ceil(c.clip.x1 * sx)),
+                       static_cast<int>(std::ceil((kCanvasHeight - c.clip.y0) * sy))};
+        limit = limit.meet(clip);
+    }
+    if (limit.empty()) return;
+    const Premultiplied* tex = premultiplied(c.texture);
+    const auto& vs = c.vertices;
+    const auto& ix = c.indices;
+    auto at = [&](int i) {
+        const Vec2 p = vs[static_cast<std::size_t>(i)].position;
+        return Vec2{p.x * sx, (kCanvasHeight - p.y) * sy};
+    };
+    auto valid = [&](std::size_t k) {
+        for (std::size_t j = k; j < k + 3; ++j)
+            if (ix[j] < 0 || static_cast<std::size_t>(ix[j]) >= vs.size()) return false;
+        return true;
+    };
+
+    // Two triangles sharing a diagonal of an upright rectangle, one colour, the texture laid
+    // straight on it: filled as a rectangle.
+    auto tryRectangle = [&](std::size_t k) {
+        int corner[4];
+        int n = 0;
+        int shared = 0;
+        int sharedIdx[2] = {0, 0};
+        for (std::size_t j = k; j < k + 6; ++j) {
+            bool seen = false;
+            for (int m = 0; m < n; ++m)
+                if (corner[m] == ix[j]) seen = true;
+            if (!seen) {
+                if (n == 4) return false;
+                corner[n++] = ix[j];
+            }
+        }
+        if (n != 4) return false;
+        for (std::size_t j = k; j < k + 3; ++j)
+            for (std::size_t m = k + 3; m < k + 6; ++m)
+                if (ix[j] == ix[m] && shared < 2) sharedIdx[shared++] = ix[j];
+        if (shared != 2) return false;
+        Vec2 p[4];
+        for (int m = 0; m < 4; ++m)
+            p[m] = at(corner[m]);
+        const float xmin = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+        const float xmax = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+        const float ymin = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+        const float ymax = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        if (!(xmax - xmin > kSame) || !(ymax - ymin > kSame)) return false;
+        int seenCorners = 0;
+        const Color col = vs[static_cast<std::size_t>(corner[0])].color;
+        float uL = 0, uR = 0, vT = 0, vB = 0;
+        for (int m = 0; m < 4; ++m) {
+            const bool left = near(p[m].x, xmin, kSame), right = near(p[m].x, xmax, kSame);
+            const bool top = near(p[m].y, ymin, kSame), bottom = near(p[m].y, ymax, kSame);
+            if (left == right || top == bottom) return false;
+            seenCorners |= 1 << ((left ? 0 : 1) + (top ? 0 : 2));
+            const DrawVertex& v = vs[static_cast<std::size_t>(corner[m])];
+            if (!(v.color == col)) return false;
+            (left ? uL : uR) = v.uv.x;
+            (top ? vT : vB) = v.uv.y;
+        }
+        if (seenCorners != 15) return false;
+        const Vec2 s0 = at(sharedIdx[0]), s1 = at(sharedIdx[1]);
+        if (near(s0.x, s1.x, kSame) || near(s0.y, s1.y, kSame)) return false; // not the diagonal
+        if (tex) {
+            for (int m = 0; m < 4; ++m) {
+                const DrawVertex& v = vs[static_cast<std::size_t>(corner[m])];
+                const bool left = near(p[m].x, xmin, kSame), top = near(p[m].y, ymin, kSame);
+                if (!near(v.uv.x, left ? uL : uR, kSameUv) || !near(v.uv.y, top ? vT : vB, kSameUv))
+                    return false;
+            }
+        }
+        if (col.a <= 0) return true;
+        Piece piece;
+        piece.x0 = firstCentreFrom(xmin), piece.x1 = firstCentreFrom(xmax);
+        piece.y0 = firstCentreFrom(ymin), piece.y1 = firstCentreFrom(ymax);
+        if (!tex) {
+            piece.kind = Piece::Kind::Fill;
+            piece.colour = premultipliedColour(col);
+        } else {
+            piece.texture = tex;
+            piece.tint = tintOf(col);
+            const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+            const float spanU = (uR - uL) * tw, spanV = (vB - vT) * th;
+            const bool whole = nearWhole(uL * tw) && nearWhole(uR * tw) && nearWhole(vT * th) &&
+                               nearWhole(vB * th) && std::fabs(spanU) >= 1 && std::fabs(spanV) >= 1;
+            const float lo = std::min({uL, uR, vT, vB}), hi = std::max({uL, uR, vT, vB});
+            if (whole && lo >= -kSameUv && hi <= 1 + kSameUv &&
+                std::fabs((xmax - xmin) - std::fabs(spanU)) < 1 &&
+                std::fabs((ymax - ymin) - std::fabs(spanV)) < 1) {
+                // Drawn at its raster size: texel for pixel, on whole pixels.
+                piece.kind = Piece::Kind::Copy;
+                piece.ox = piece.x0, piece.oy = piece.y0;
+                piece.x1 = piece.x0 + static_cast<int>(std::lround(std::fabs(spanU)));
+                piece.y1 = piece.y0 + static_cast<int>(std::lround(std::fabs(spanV)));
+                piece.stepX = spanU > 0 ? 1 : -1;
+                piece.stepY = spanV > 0 ? 1 : -1;
+                piece.tx = static_cast<int>(std::lround(uL * tw)) - (spanU > 0 ? 0 : 1);
+                piece.ty = static_cast<int>(std::lround(vT * th)) - (spanV > 0 ? 0 : 1);
+            } else if (const Premultiplied* sized =
+                           (piece.x1 - piece.x0) * static_cast<std::int64_t>(piece.y1 - piece.y0) <=
+                                   kMostScaledPixels
+                               ? scaled(c.texture, *tex, piece.x1 - piece.x0, piece.y1 - piece.y0, uL * tw,
+                                        uR * tw, vT * th, vB * th)
+                               : nullptr) {
+                // Shown at another size: a copy resampled to the whole pixels it covers.
+                piece.kind = Piece::Kind::Copy;
+                piece.texture = sized;
+                piece.ox = piece.x0, piece.oy = piece.y0;
+                piece.tx = piece.ty = 0;
+            } else {
+                piece.kind = Piece::Kind::Stretch;
+                piece.uB = spanU / (xmax - xmin);
+                piece.uA = uL * tw - 0.5f + (0.5f - xmin) * piece.uB;
+                piece.vB = spanV / (ymax - ymin);
+                piece.vA = vT * th - 0.5f + (0.5f - ymin) * piece.vB;
+            }
+        }
+        const Box box = Box{piece.x0, piece.y0, piece.x1, piece.y1}.meet(limit);
+        if (box.empty()) return true;
+        piece.x0 = box.x0, piece.y0 = box.y0, piece.x1 = box.x1, piece.y1 = box.y1;
+        pieces_.push_back(piece);
+        ++rectangles_;
+        return true;
+    };
+
+    auto addTriangle = [&](std::size_t k) {
+        int i[3] = {ix[k], ix[k + 1], ix[k + 2]};
+        Vec2 p[3] = {at(i[0]), at(i[1]), at(i[2])};
+        double area = (static_cast<double>(p[1].x) - p[0].x) * (static_cast<double>(p[2].y) - p[0].y) -
+                      (static_cast<double>(p[1].y) - p[0].y) * (static_cast<double>(p[2].x) - p[0].x);
+        if (area == 0 || !std::isfinite(area)) return;
+        if (area < 0) {
+            std::swap(i[1], i[2]);
+            std::swap(p[1], p[2]);
+            area = -area;
+        }
+        const DrawVertex* v[3] = {&vs[static_cast<std::size_t>(i[0])], &vs[static_cast<std::size_t>(i[1])],
+                                  &vs[static_cast<std::size_t>(i[2])]};
+        if (v[0]->color.a <= 0 && v[1]->color.a <= 0 && v[2]->color.a <= 0) return;
+        Triangle t;
+        // Edge e runs from corner e to corner e + 1; the weight of corner e comes from the
+        // edge opposite it.
+        for (int e = 0; e < 3; ++e) {
+            const Vec2 a = p[e], b = p[(e + 1) % 3];
+            const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+            t.a[e] = -dy;
+            t.b[e] = dx;
+            t.c[e] = dy * a.x - dx * a.y;
+            t.counts[e] = dy < 0 || (dy == 0 && dx > 0);
+        }
+        auto plane = [&](float f0, float f1, float f2, float out[3]) {
+            const float f[3] = {f0, f1, f2};
+            double k0 = 0, k1 = 0, k2 = 0;
+            for (int m = 0; m < 3; ++m) {
+                const int e = (m + 1) % 3; // the edge opposite corner m
+                k0 += f[m] * t.c[e] / area;
+                k1 += f[m] * t.a[e] / area;
+                k2 += f[m] * t.b[e] / area;
+            }
+            out[0] = static_cast<float>(k0), out[1] = static_cast<float>(k1), out[2] = static_cast<float>(k2);
+        };
+        Piece piece;
+        piece.kind = Piece::Kind::Triangle;
+        piece.texture = tex;
+        if (tex) {
+            const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+            plane(v[0]->uv.x * tw - 0.5f, v[1]->uv.x * tw - 0.5f, v[2]->uv.x * tw - 0.5f, t.u);
+            plane(v[0]->uv.y * th - 0.5f, v[1]->uv.y * th - 0.5f, v[2]->uv.y * th - 0.5f, t.v);
+        }
+        t.smooth = !(v[0]->color == v[1]->color) || !(v[0]->color == v[2]->color);
+        if (t.smooth) {
+            auto ch = [&](int m, int which) {
+                const Color& c0 = v[m]->color;
+                const float a = std::clamp(c0.a, 0.0f, 1.0f);
+                const float parts[4] = {c0.r * a, c0.g * a, c0.b * a, a};
+                return std::clamp(parts[which], 0.0f, 1.0f);
+            };
+            for (int which = 0; which < 4; ++which)
+                plane(ch(0, which), ch(1, which), ch(2, which), t.colour[which]);
+        } else {
+            t.tint = tintOf(v[0]->color);
+            t.flat = premultipliedColour(v[0]->color);
+        }
+        const float xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
+        const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
+        const Box box = Box{firstCentreFrom(xmin) - 1, firstCentreFrom(ymin) - 1, firstCentreFrom(xmax) + 1,
+                            firstCentreFrom(ymax) + 1}
+                            .meet(limit);
+        if (box.empty()) return;
+        piece.x0 = box.x0, piece.y0 = box.y0, piece.x1 = box.x1, piece.y1 = box.y1;
+        piece.triangle = triangleData_.size();
+        triangleData_.push_back(t);
+        pieces_.push_back(piece);
+        ++triangles_;
+    };
+
+    const std::size_t count = ix.size() / 3 * 3;
+    std::size_t k = 0;
+    while (k < count) {
+        if (!valid(k)) {
+            k += 3;
+            continue;
+        }
+        if (k + 6 <= count && valid(k + 3) && tryRectangle(k)) {
+            k += 6;
+            continue;
+        }
+        addTriangle(k);
+        k += 3;
+    }
+}
+
+void FrameRasterizer::prepare(const DrawList& list, int width, int height) {
+    pieces_.clear();
+    triangleData_.clear();
+    rectangles_ = triangles_ = 0;
+    const float sx = static_cast<float>(width) / 1920.0f, sy = static_cast<float>(height) / kCanvasHeight;
+    for (const DrawCommand& c : list.commands())
+        addCommand(c, sx, sy, width, height);
+}
+
+void FrameRasterizer::drawBand(int by0, int by1, std::uint32_t* pixels, int width, int pitchWords,
+                               std::uint32_t clear) const {
+    for (int y = by0; y < by1; ++y)
+        std::fill_n(pixels + static_cast<std::size_t>(y) * pitchWords, width, clear);
+    for (const Piece& p : pieces_) {
+        const int y0 = std::max(p.y0, by0), y1 = std::min(p.y1, by1);
+        if (y0 >= y1) continue;
+        const int x0 = p.x0, x1 = p.x1;
+        switch (p.kind) {
+        case Piece::Kind::Fill: {
+            const std::uint32_t s = p.colour;
+            if ((s >> 24) == 0) break;
+            for (int y = y0; y < y1; ++y) {
+                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
+                if ((s >> 24) == 255)
+                    std::fill(row + x0, row + x1, s);
+                else
+                    for (int x = x0; x < x1; ++x)
+                        row[x] = over(row[x], s);
+            }
+            break;
+        }
+        case Piece::Kind::Copy: {
+            const Premultiplied& tex = *p.texture;
+            const bool plain = p.tint.plain();
+            for (int y = y0; y < y1; ++y) {
+                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
+                const int ty = p.ty + p.stepY * (y - p.oy);
+                const std::uint32_t* src = tex.row(ty);
+                int tx = p.tx + p.stepX * (x0 - p.ox);
+                if (plain) {
+                    for (int x = x0; x < x1; ++x, tx += p.stepX)
+                        blend(row[x], src[tx]);
+                } else {
+                    for (int x = x0; x < x1; ++x, tx += p.stepX) {
+                        const std::uint32_t s = src[tx];
+                        if (s >> 24) row[x] = over(row[x], modulate(s, p.tint));
+                    }
+                }
+            }
+            break;
+        }
+        case Piece::Kind::Stretch: {
+            const Premultiplied& tex = *p.texture;
+            const bool plain = p.tint.plain();
+            for (int y = y0; y < y1; ++y) {
+                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
+                const int v = fixed8(p.vA + p.vB * static_cast<float>(y));
+                for (int x = x0; x < x1; ++x) {
+                    std::uint32_t s = sample(tex, fixed8(p.uA + p.uB * static_cast<float>(x)), v);
+                    if (!plain) s = modulate(s, p.tint);
+                    blend(row[x], s);
+                }
+            }
+            break;
+        }
+        case Piece::Kind::Triangle: {
+            const Triangle& t = triangleData_[p.triangle];
+            for (int y = y0; y < y1; ++y) {
+                int lo = 0, hi = 0;
+                if (!t.span(y, x0, x1, lo, hi)) continue;
+                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
+                const float fcy = static_cast<float>(y) + 0.5f;
+                if (!p.texture && !t.smooth) {
+                    const std::uint32_t s = t.flat;
+                    for (int x = lo; x < hi; ++x)
+                        blend(row[x], s);
+                    continue;
+                }
+                // Texel coordinates step along the row in 1/65536 of a texel.
+                const float fx = static_cast<float>(lo) + 0.5f;
+                std::int64_t u = fixed16(t.u[0] + t.u[1] * fx + t.u[2] * fcy), du = fixed16(t.u[1]);
+                std::int64_t v = fixed16(t.v[0] + t.v[1] * fx + t.v[2] * fcy), dv = fixed16(t.v[1]);
+                for (int x = lo; x < hi; ++x, u += du, v += dv) {
+                    Tint tint = t.tint;
+                    std::uint32_t s = t.flat;
+                    if (t.smooth) {
+                        const float fcx = static_cast<float>(x) + 0.5f;
+                        auto part = [&](int w) {
+                            return std::clamp(t.colour[w][0] + t.colour[w][1] * fcx + t.colour[w][2] * fcy,
+                                              0.0f, 1.0f);
+                        };
+                        const float a = part(3);
+                        const float r = std::min(part(0), a), g = std::min(part(1), a),
+                                    b = std::min(part(2), a);
+                        tint = {factorOf(r), factorOf(g), factorOf(b), factorOf(a)};
+                        s = byteOf(r) | byteOf(g) << 8 | byteOf(b) << 16 | byteOf(a) << 24;
+                    }
+                    if (p.texture) {
+                        s = sample(*p.texture, static_cast<int>(u >> 8), static_cast<int>(v >> 8));
+                        if (!tint.plain()) s = modulate(s, tint);
+                    }
+                    blend(row[x], s);
+                }
+            }
+            break;
+        }
+        }
+    }
+}
+
+void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixels, int width, int height,
+                           int pitch) {
+    if (!pixels || width <= 0 || height <= 0 || pitch < width * 4 || pitch % 4 != 0) return;
+    if (++framesSinceSweep_ >= 120) {
+        framesSinceSweep_ = 0;
+        std::erase_if(textures_, [](const auto& entry) { return entry.second.source.expired(); });
+    }
+    ++frame_;
+    std::erase_if(scaled_, [this](const auto& entry) {
+        return entry.second->lastFrame + kScaledKeptFrames < frame_ || entry.second->image.source.expired();
+    });
+    prepare(list, width, height);
+    workers_.run(toResample_.size(), [this](std::size_t i) { resample(*toResample_[i]); });
+    toResample_.clear();
+    const std::uint32_t background =
+        byteOf(clear.r) | byteOf(clear.g) << 8 | byteOf(clear.b) << 16 | 0xff000000u;
+    auto* words = reinterpret_cast<std::uint32_t*>(pixels);
+    const int pitchWords = pitch / 4;
+    const std::size_t bands = static_cast<std::size_t>((height + kBandRows - 1) / kBandRows);
+    workers_.run(bands, [&](std::size_t band) {
+        const int y0 = static_cast<int>(band) * kBandRows;
+        drawBand(y0, std::min(height, y0 + kBandRows), words, width, pitchWords, background);
+    });
+}
+
+void FrameRasterizer::draw(const DrawList& list, Color clear, PixelBuffer& target) {
+    draw(list, clear, target.data(), target.width(), target.height(), target.pitch());
+}
+
+} // namespace woolly

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/render/BandWorkers.h"
+#include "platform/render/DrawList.h"
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace woolly {
+
+// Draws a sorted draw list (canvas units, the whole 1920 x 1080 canvas) into RGBA memory of
+// any size, by itself: the offscreen frame for screenshots and the benchmarks.
+//
+// Textures are kept premultiplied, one copy per pixel buffer while the buffer lives. Pairs of
+// triangles that make an upright rectangle (sprites, quads, the pieces of sliced images) are
+// copied row by row, texel for pixel: the texture itself when drawn at its raster size, else a
+// copy resampled (between texels) to the size shown, made once and kept while it is drawn. Everything else
+// (turned sprites, fills, particles) is filled triangle by triangle, a pixel drawn when its centre is inside
+// (left and top edges count, right and bottom edges do not, so triangles sharing an edge never draw a pixel
+// twice). The frame is cut into bands of rows drawn on several threads; each pixel comes out the same
+// whatever the number of threads.
+class FrameRasterizer {
+  public:
+    // `threads` in all; 0 means one per hardware thread.
+    explicit FrameRasterizer(unsigned threads = 0);
+    ~FrameRasterizer();
+    FrameRasterizer(const FrameRasterizer&) = delete;
+    FrameRasterizer& operator=(const FrameRasterizer&) = delete;
+
+    // Clears `pixels` (width x height, rows `pitch` bytes apart, bytes R G B A) to `clear` and
+    // draws the list over it. The result is opaque.
+    void draw(const DrawList& list, Color clear, std::uint8_t* pixels, int width, int height, int pitch);
+    void draw(const DrawList& list, Color clear, PixelBuffer& target);
+
+    unsigned threads() const { return workers_.threads(); }
+    // How the last frame went: rectangles copied whole, triangles filled one by one.
+    std::size_t rectanglesLastFrame() const { return rectangles_; }
+    std::size_t trianglesLastFrame() const { return triangles_; }
+
+    struct Premultiplied {
+        std::weak_ptr<const PixelBuffer> source;
+        int width = 0;
+        int height = 0;
+        // R G B A bytes, colour times alpha, with a border of one texel all round repeating the
+        // edge, so that sampling between texels needs no bounds checks at the edges.
+        std::vector<std::uint32_t> texels;
+        int stride() const { return width + 2; }
+        void allocate(int w, int h) {
+            width = w, height = h;
+            texels.assign(static_cast<std::size_t>(w + 2) * (h + 2), 0);
+        }
+        std::uint32_t* row(int y) { return texels.data() + static_cast<std::size_t>(y + 1) * stride() + 1; }
+        const std::uint32_t* row(int y) const {
+            return texels.data() + static_cast<std::size_t>(y + 1) * stride() + 1;
+        }
+        void repeatEdges();
+    };
+    struct Piece;
+    struct Triangle;
+    // A texture (or part of one) resampled to the size it is shown at, kept while it is used.
+    struct Scaled {
+        Premultiplied image;
+        const Premultiplied* from = nullptr;
+        float u0 = 0, u1 = 0, v0 = 0, v1 = 0; // texel edges of the part shown, left/right, top/bottom
+        std::uint64_t lastFrame = 0;
+    };
+    struct ScaledKey {
+        std::uint64_t texture;
+        int width, height;
+        std::int64_t u0, u1, v0, v1;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+
+  private:
+    const Premultiplied* premultiplied(const Texture& texture);
+    const Premultiplied* scaled(const Texture& texture, const Premultiplied& from, int width, int height,
+                                float u0, float u1, float v0, float v1);
+    static void resample(Scaled& s);
+    void prepare(const DrawList& list, int width, int height);
+    void addCommand(const DrawCommand& c, float sx, float sy, int width, int height);
+    void drawBand(int y0, int y1, std::uint32_t* pixels, int width, int pitchWords,
+                  std::uint32_t clear) const;
+
+    BandWorkers workers_;
+    std::unordered_map<std::uint64_t, Premultiplied> textures_;
+    std::map<ScaledKey, std::unique_ptr<Scaled>> scaled_;
+    std::vector<Scaled*> toResample_;
+    std::uint64_t frame_ = 0;
+    std::vector<Piece> pieces_;
+    std::vector<Triangle> triangleData_;
+    std::size_t rectangles_ = 0;
+    std::size_t triangles_ = 0;
+    int framesSinceSweep_ = 0;
+};
+
+} // namespace woolly

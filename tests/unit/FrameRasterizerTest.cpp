@@ -1,0 +1,261 @@
+// The frame drawer's fast paths (whole-pixel copies, resampled copies, triangles filled by
+// rows, bands on several threads) against a plain reference that tests every pixel centre
+// against every triangle and samples the texture in floating point.
+#include "platform/render/FrameRasterizer.h"
+
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace woolly {
+namespace {
+
+constexpr int kW = 480, kH = 270; // a quarter of the canvas: 4 canvas units a pixel
+constexpr float kScale = 0.25f;
+
+// Art with a bit of everything: a colour ramp, soft alpha, a clear corner and a hard edge.
+Texture testArt() {
+    auto img = PixelBuffer::make(24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            std::uint8_t* p = img->pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 10);
+            p[1] = static_cast<std::uint8_t>(255 - y * 12);
+            p[2] = static_cast<std::uint8_t>((x * y * 7) % 256);
+            p[3] = x + y < 6 ? 0 : (x > 18 ? 255 : static_cast<std::uint8_t>(60 + x * 8));
+        }
+    return img;
+}
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+// Premultiplied texel, the edges repeated outwards.
+Rgba texel(const PixelBuffer& t, int x, int y) {
+    x = std::clamp(x, 0, t.width() - 1);
+    y = std::clamp(y, 0, t.height() - 1);
+    const std::uint8_t* p = t.pixel(x, y);
+    const float a = p[3] / 255.0f;
+    return {p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};
+}
+
+Rgba bilinear(const PixelBuffer& t, float u, float v) {
+    const float x = u * static_cast<float>(t.width()) - 0.5f, y = v * static_cast<float>(t.height()) - 0.5f;
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
+    const Rgba q[4] = {texel(t, ix, iy), texel(t, ix + 1, iy), texel(t, ix, iy + 1),
+                       texel(t, ix + 1, iy + 1)};
+    auto lerp = [&](float Rgba::*c) {
+        const float top = q[0].*c + (q[1].*c - q[0].*c) * fx;
+        const float bottom = q[2].*c + (q[3].*c - q[2].*c) * fx;
+        return top + (bottom - top) * fy;
+    };
+    return {lerp(&Rgba::r), lerp(&Rgba::g), lerp(&Rgba::b), lerp(&Rgba::a)};
+}
+
+// Every pixel centre against every triangle, in list order; an edge pixel belongs to the
+// triangle on its right or below.
+std::vector<Rgba> reference(const DrawList& list, Color clear) {
+    std::vector<Rgba> out(static_cast<std::size_t>(kW) * kH, Rgba{clear.r, clear.g, clear.b, 1});
+    for (const DrawCommand& c : list.commands()) {
+        for (std::size_t k = 0; k + 2 < c.indices.size(); k += 3) {
+            const DrawVertex* v[3] = {&c.vertices[static_cast<std::size_t>(c.indices[k])],
+                                      &c.vertices[static_cast<std::size_t>(c.indices[k + 1])],
+                                      &c.vertices[static_cast<std::size_t>(c.indices[k + 2])]};
+            double px[3], py[3];
+            for (int i = 0; i < 3; ++i)
+                px[i] = v[i]->position.x * kScale, py[i] = (1080.0 - v[i]->position.y) * kScale;
+            double area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+            if (area == 0) continue;
+            if (area < 0) {
+                std::swap(v[1], v[2]), std::swap(px[1], px[2]), std::swap(py[1], py[2]);
+                area = -area;
+            }
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const double cx = x + 0.5, cy = y + 0.5;
+                    if (c.clipped && (cx < c.clip.x0 * kScale || cx > c.clip.x1 * kScale ||
+                                      cy < (1080 - c.clip.y1) * kScale || cy > (1080 - c.clip.y0) * kScale))
+                        continue;
+                    double w[3];
+                    bool in = true;
+                    for (int e = 0; e < 3; ++e) {
+                        const int a = e, b = (e + 1) % 3;
+                        const double dx = px[b] - px[a], dy = py[b] - py[a];
+                        const double f = dx * (cy - py[a]) - dy * (cx - px[a]);
+                        const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
+                        if (f < 0 || (f == 0 && !topOrLeft)) in = false;
+                        w[(e + 2) % 3] = f / area; // the weight of the corner opposite the edge
+                    }
+                    if (!in) continue;
+                    Color col{0, 0, 0, 0};
+                    float u = 0, vv = 0;
+                    for (int i = 0; i < 3; ++i) {
+                        const float wi = static_cast<float>(w[i]);
+                        col.r += v[i]->color.r * v[i]->color.a * wi;
+                        col.g += v[i]->color.g * v[i]->color.a * wi;
+                        col.b += v[i]->color.b * v[i]->color.a * wi;
+                        col.a += v[i]->color.a * wi;
+                        u += v[i]->uv.x * wi;
+                        vv += v[i]->uv.y * wi;
+                    }
+                    Rgba s{col.r, col.g, col.b, col.a};
+                    if (c.texture) {
+                        const Rgba t = bilinear(*c.texture, u, vv);
+                        s = {t.r * col.r, t.g * col.g, t.b * col.b, t.a * col.a};
+                    }
+                    Rgba& d = out[static_cast<std::size_t>(y) * kW + x];
+                    d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), 1};
+                }
+        }
+    }
+    return out;
+}
+
+// How many pixels of the fast frame are more than `tolerance` (0..255) from the reference,
+// naming the first.
+int differences(const PixelBuffer& fast, const std::vector<Rgba>& ref, int tolerance, std::string* first) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint8_t* p = fast.pixel(x, y);
+            const Rgba& r = ref[static_cast<std::size_t>(y) * kW + x];
+            const float want[3] = {r.r * 255, r.g * 255, r.b * 255};
+            bool off = p[3] != 255;
+            for (int k = 0; k < 3; ++k)
+                off = off || std::fabs(static_cast<float>(p[k]) - want[k]) > static_cast<float>(tolerance);
+            if (off && n++ == 0)
+                *first = std::to_string(x) + "," + std::to_string(y) + ": got " + std::to_string(p[0]) + " " +
+                         std::to_string(p[1]) + " " + std::to_string(p[2]) + ", want " +
+                         std::to_string(want[0]) + " " + std::to_string(want[1]) + " " +
+                         std::to_string(want[2]);
+        }
+    return n;
+}
+
+// A quad in canvas units: centre, size, turn (degrees), the part of the texture shown.
+void quad(DrawList& list, Texture tex, Vec2 centre, Vec2 size, float degrees, Color tint,
+          const DrawClip* clip = nullptr, bool mirrored = false) {
+    const float rad = degrees * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    const Vec2 h{size.x / 2, size.y / 2};
+    const Vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    Vec2 corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {centre.x + local[i].x * cs - local[i].y * sn,
+                      centre.y + local[i].x * sn + local[i].y * cs};
+    if (mirrored) {
+        std::swap(corners[0], corners[1]);
+        std::swap(corners[2], corners[3]);
+    }
+    list.addQuad(DrawSpace::Screen, 0, 0, std::move(tex), corners, tint, clip);
+}
+
+struct Case {
+    const char* name;
+    std::function<void(DrawList&, const Texture&)> build;
+    int slack; // pixels allowed past the tolerance (sampling positions along turned edges)
+};
+
+TEST(FrameRasterizer, MatchesThePlainReference) {
+    const Texture art = testArt();
+    static const DrawClip clip{400, 300, 700, 560};
+    const Case cases[] = {
+        {"upright at raster size",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {480, 540}, {96, 64}, 0, {1, 1, 1, 1});
+         },
+         0},
+        {"mirrored",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {480, 540}, {96, 64}, 0, {1, 1, 1, 1}, nullptr, true);
+         },
+         0},
+        {"scaled up and down",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {600, 500}, {288, 160}, 0, {1, 1, 1, 1});
+             quad(l, t, {1200, 300}, {56, 40}, 0, {1, 1, 1, 1});
+         },
+         0},
+        {"tinted with alpha, overlapping",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {600, 500}, {192, 128}, 0, {0.8f, 0.5f, 1, 0.6f});
+             quad(l, t, {660, 540}, {192, 128}, 0, {1, 0.2f, 0.3f, 0.75f});
+         },
+         0},
+        {"clipped",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {560, 480}, {384, 256}, 0, {1, 1, 1, 1}, &clip);
+         },
+         0},
+        {"turned sprite",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {900, 500}, {300, 200}, 30, {1, 1, 1, 0.9f});
+         },
+         8},
+        {"raw triangles, coloured corners",
+         [](DrawList& l, const Texture&) {
+             const DrawVertex v[4] = {{{100, 100}, {}, {1, 0, 0, 1}},
+                                      {{900, 180}, {}, {0, 1, 0, 0.5f}},
+                                      {{500, 950}, {}, {0, 0, 1, 0.8f}},
+                                      {{1700, 1000}, {}, {1, 1, 0, 1}}};
+             const int idx[6] = {0, 1, 2, 1, 3, 2};
+             l.addTriangles(DrawSpace::Screen, 0, 0, nullptr, v, idx);
+         },
+         0},
+        {"plain quads with alpha",
+         [](DrawList& l, const Texture&) {
+             quad(l, nullptr, {960, 540}, {800, 400}, 0, {0.2f, 0.4f, 0.9f, 0.5f});
+             quad(l, nullptr, {700, 400}, {400, 400}, 0, {1, 1, 1, 1});
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        c.build(list, art);
+        list.sort();
+        const Color clear{0.3f, 0.6f, 0.5f, 1};
+        FrameRasterizer fast(3);
+        auto img = PixelBuffer::make(kW, kH);
+        fast.draw(list, clear, *img);
+        std::string first;
+        const int off = differences(*img, reference(list, clear), 4, &first);
+        EXPECT_LE(off, c.slack) << c.name << ": " << off << " pixels differ, first " << first;
+    }
+}
+
+// The same frame whatever the number of threads, and the same again when drawn from the
+// copies kept from earlier frames.
+TEST(FrameRasterizer, SameFrameOnAnyThreadCountAndFromKeptCopies) {
+    const Texture art = testArt();
+    DrawList list;
+    for (int i = 0; i < 40; ++i) {
+        const float x = 60.0f + static_cast<float>(i % 8) * 230.0f,
+                    y = 100.0f + static_cast<float>(i / 8) * 210.0f;
+        quad(list, art, {x, y},
+             {96.0f + static_cast<float>(i % 3) * 37.3f, 64.0f + static_cast<float>(i % 5) * 11.1f},
+             static_cast<float>((i * 47) % 90) * (i % 2 ? 1.0f : 0.0f),
+             {1, 1 - 0.02f * static_cast<float>(i), 1, 0.9f});
+    }
+    list.sort();
+    auto draw = [&](FrameRasterizer& r) {
+        auto img = PixelBuffer::make(kW, kH);
+        r.draw(list, {0, 0, 0, 1}, *img);
+        return std::vector<std::uint8_t>(img->data(), img->data() + kW * kH * 4);
+    };
+    FrameRasterizer one(1), five(5);
+    const auto first = draw(one);
+    EXPECT_EQ(draw(five), first);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(draw(one), first) << "frame " << frame;
+    EXPECT_GT(one.rectanglesLastFrame(), 0u);
+}
+
+} // namespace
+} // namespace woolly
