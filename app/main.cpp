@@ -4,6 +4,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/ads/AdsSetup.h"
 #include "platform/anim/AnimationSetup.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneLibrary.h"
@@ -14,6 +15,7 @@
 #include "platform/particles/ParticleWorld.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/sdl/VideoLayer.h"
+#include "platform/skeletal/SkeletalSystem.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <cstdio>
@@ -97,13 +99,21 @@ int main(int argc, char** argv) {
     });
     VideoLayer video(engine, library, assets);
     installPhysics(engine);
-    installAnimation(engine);
+    AnimationSystem* animation = installAnimation(engine);
 
     if (cl.checkData) {
         // Scenes of the build order that have no file yet are listed but do not fail the check.
         for (const auto& name : library.missingBuildScenes())
             std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
         auto problems = video.problems();
+        // Clips and controllers, rigs (with the sprites their parts draw) and the config files.
+        auto add = [&problems](const std::vector<std::string>& more) {
+            problems.insert(problems.end(), more.begin(), more.end());
+        };
+        if (animation) add(animation->library().checkAll());
+        add(SkeletalSystem::of(engine).rigs().checkAll(
+            [&library](const std::string& name) { return library.assetExists(FieldKind::Sprite, name); }));
+        add(checkConfigFiles(library.root()));
         problems.insert(problems.end(), mediaProblems.begin(), mediaProblems.end());
         const auto sceneProblems = library.checkAll(engine);
         problems.insert(problems.end(), sceneProblems.begin(), sceneProblems.end());
