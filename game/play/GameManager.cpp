@@ -549,6 +549,25 @@ void GameManager::EnableGift() {
     TotalCoins = shownNumber(achieve);
 }
 
+void GameManager::emptyGiftMeter() {
+    targetFillAmount = 0;
+    if (Image* meter = GiftFill.get()) {
+        setFill(meter, 0);
+        if (GameObject* parent = meter->object().parent())
+            if (GameObject* holder = parent->childAt(1))
+                if (GameObject* twin = holder->childAt(0)) setFill(twin->get<Image>(), 0);
+    }
+}
+
+void GameManager::backToClearPop() {
+    if (GameObject* clear = ClearPop.get()) clear->setActive(true);
+    if (GameObject* gift = GiftPop.get()) gift->setActive(false);
+    if (GameObject* dbl = engine().findByName("DoubleRewardBtn")) {
+        if (GameObject* c = dbl->child(1)) c->setActive(true);
+        setAnimatorEnabled(dbl, true);
+    }
+}
+
 void GameManager::GiftDisableWait() {
     if (GameObject* box = engine().findByName("BoxParent")) {
         if (GameObject* reveal = box->child(2)) {
@@ -558,40 +577,18 @@ void GameManager::GiftDisableWait() {
         }
         if (GameObject* coins = box->child(1)) coins->setActive(false);
     }
-    targetFillAmount = 0;
-    if (Image* meter = GiftFill.get()) {
-        setFill(meter, 0);
-        if (GameObject* parent = meter->object().parent())
-            if (GameObject* holder = parent->childAt(1))
-                if (GameObject* twin = holder->childAt(0)) setFill(twin->get<Image>(), 0);
-    }
+    emptyGiftMeter();
     if (GameObject* confetti = engine().tryFindByName("FinalConfetti"))
         if (auto* ps = confetti->get<ParticleSystem>()) ps->stop();
-    if (GameObject* clear = ClearPop.get()) clear->setActive(true);
-    if (GameObject* gift = GiftPop.get()) gift->setActive(false);
-    if (GameObject* dbl = engine().findByName("DoubleRewardBtn")) {
-        if (GameObject* c = dbl->child(1)) c->setActive(true);
-        setAnimatorEnabled(dbl, true);
-    }
+    backToClearPop();
 }
 
 void GameManager::NoNeedGift() {
     if (!CanCloseGift) return;
     if (auto* sm = sound()) sm->onButtinTap();
-    targetFillAmount = 0;
-    if (Image* meter = GiftFill.get()) {
-        setFill(meter, 0);
-        if (GameObject* parent = meter->object().parent())
-            if (GameObject* holder = parent->childAt(1))
-                if (GameObject* twin = holder->childAt(0)) setFill(twin->get<Image>(), 0);
-    }
+    emptyGiftMeter();
     engine().prefs().writeFloat(PrefKeys::GiftFill, 0);
-    if (GameObject* clear = ClearPop.get()) clear->setActive(true);
-    if (GameObject* gift = GiftPop.get()) gift->setActive(false);
-    if (GameObject* dbl = engine().findByName("DoubleRewardBtn")) {
-        if (GameObject* c = dbl->child(1)) c->setActive(true);
-        setAnimatorEnabled(dbl, true);
-    }
+    backToClearPop();
 }
 
 void GameManager::GetMultipliedReward() {

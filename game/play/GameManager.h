@@ -127,6 +127,10 @@ class GameManager : public Script {
     void showLevelNumbers();
     void giftMeterStep();
     void openGiftPop();
+    // The meter and its twin at 0 (the stored "GiftFill" is the caller's business).
+    void emptyGiftMeter();
+    // The gift pop-up gives way to the clear pop-up with its double-reward button live again.
+    void backToClearPop();
     void nextSceneRule();
     void reloadLevel();
     void followUp(std::int32_t cInt);

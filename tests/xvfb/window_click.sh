@@ -6,56 +6,9 @@
 set -u
 woolly=${1:?usage: window_click.sh WOOLLY [SCREENSHOT.png]}
 shot=${2:-}
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skip: $tool is not installed"
-        exit 0
-    fi
-done
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display number.
-n=$((90 + $$ % 100))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    echo "skip: Xvfb could not start ($(head -n 1 "$work/xvfb.log"))"
-    exit 0
-fi
-export DISPLAY=":$n"
-
-"$woolly" --scene _Gallery --trace "$work/trace.jsonl" --data-dir "$work/data" >"$work/game.log" 2>&1 &
-game_pid=$!
-wid=
-for _ in $(seq 100); do
-    wid=$(xdotool search --name "Woolly Road" 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        echo "FAIL: the game ended before its window opened:"
-        cat "$work/game.log"
-        exit 1
-    fi
-    sleep 0.1
-done
-if [ -z "$wid" ]; then
-    echo "FAIL: no game window within 10 s"
-    exit 1
-fi
+source "$(dirname "$0")/virtual_display.sh"
+start_display
+start_game --scene _Gallery
 sleep 1 # a few frames drawn
 
 # The window is 1280 x 720: the 1920 x 1080 canvas at two thirds. The Play button's middle
