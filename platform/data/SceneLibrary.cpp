@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/data/JsonFolder.h"
 #include "platform/data/SceneBuilder.h"
 
 #include <fstream>
@@ -92,17 +93,9 @@ const json* SceneLibrary::document(const fs::path& file, std::string* error) {
         documents_[key] = std::move(doc);
         return raw;
     } catch (const json::parse_error& e) {
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n')
-                ++line, col = 1;
-            else
-                ++col;
-        }
         std::string what = e.what();
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        if (error)
-            *error = displayPath(file) + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
+        if (error) *error = displayPath(file) + ":" + JsonFolder::lineAndColumn(text, e.byte) + ": " + what;
         return nullptr;
     }
 }
