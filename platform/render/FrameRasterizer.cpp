@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -150,6 +151,9 @@ struct FrameRasterizer::Piece {
 };
 
 struct FrameRasterizer::Triangle {
+    // Everything below is relative to this pixel, so a triangle drawn again whole pixels away
+    // comes out the same.
+    int ox = 0, oy = 0;
     // Edge functions a * cx + b * cy + c of a pixel centre: inside when positive, or zero on an
     // edge that counts.
     double a[3], b[3], c[3];
@@ -164,7 +168,8 @@ struct FrameRasterizer::Triangle {
         }
         return true;
     }
-    // The pixels [lo, hi) of row y, within [x0, x1), whose centres are inside; false if none.
+    // The pixels [lo, hi) of row y, within [x0, x1), whose centres are inside; false if none
+    // (all relative to the origin).
     bool span(int y, int x0, int x1, int& lo, int& hi) const {
         const double cy = y + 0.5;
         double from = x0, to = x1;
@@ -207,6 +212,114 @@ void FrameRasterizer::Premultiplied::repeatEdges() {
     }
     std::copy_n(row(0) - 1, width + 2, row(-1) - 1);
     std::copy_n(row(height - 1) - 1, width + 2, row(height) - 1);
+}
+
+// The triangle p (frame pixels) with corners v, set up relative to the pixel (ox, oy).
+bool makeTriangle(const Vec2 pixel[3], const DrawVertex* const corner[3],
+                  const FrameRasterizer::Premultiplied* tex, int ox, int oy, FrameRasterizer::Triangle& t) {
+    Vec2 p[3];
+    const DrawVertex* v[3] = {corner[0], corner[1], corner[2]};
+    for (int m = 0; m < 3; ++m)
+        p[m] = {pixel[m].x - static_cast<float>(ox), pixel[m].y - static_cast<float>(oy)};
+    double area = (static_cast<double>(p[1].x) - p[0].x) * (static_cast<double>(p[2].y) - p[0].y) -
+                  (static_cast<double>(p[1].y) - p[0].y) * (static_cast<double>(p[2].x) - p[0].x);
+    if (area == 0 || !std::isfinite(area)) return false;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(p[1], p[2]);
+        area = -area;
+    }
+    if (v[0]->color.a <= 0 && v[1]->color.a <= 0 && v[2]->color.a <= 0) return false;
+    t.ox = ox, t.oy = oy;
+    // Edge e runs from corner e to corner e + 1; the weight of corner e comes from the
+    // edge opposite it.
+    // An edge is always measured from the same one of its ends, so two triangles sharing it
+    // get exactly opposite values and never both (or neither) take a pixel on it.
+    for (int e = 0; e < 3; ++e) {
+        const Vec2 a = p[e], b = p[(e + 1) % 3];
+        const bool turn = b.y < a.y || (b.y == a.y && b.x < a.x);
+        const Vec2 from = turn ? b : a, to = turn ? a : b;
+        const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+        const double sign = turn ? -1.0 : 1.0;
+        t.a[e] = -dy * sign;
+        t.b[e] = dx * sign;
+        t.c[e] = (dy * from.x - dx * from.y) * sign;
+        t.counts[e] = turn ? (-dy < 0 || (dy == 0 && -dx > 0)) : (dy < 0 || (dy == 0 && dx > 0));
+    }
+    auto plane = [&](float f0, float f1, float f2, float out[3]) {
+        const float f[3] = {f0, f1, f2};
+        double k0 = 0, k1 = 0, k2 = 0;
+        for (int m = 0; m < 3; ++m) {
+            const int e = (m + 1) % 3; // the edge opposite corner m
+            k0 += f[m] * t.c[e] / area;
+            k1 += f[m] * t.a[e] / area;
+            k2 += f[m] * t.b[e] / area;
+        }
+        out[0] = static_cast<float>(k0), out[1] = static_cast<float>(k1), out[2] = static_cast<float>(k2);
+    };
+    if (tex) {
+        const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+        plane(v[0]->uv.x * tw - 0.5f, v[1]->uv.x * tw - 0.5f, v[2]->uv.x * tw - 0.5f, t.u);
+        plane(v[0]->uv.y * th - 0.5f, v[1]->uv.y * th - 0.5f, v[2]->uv.y * th - 0.5f, t.v);
+    }
+    t.smooth = !(v[0]->color == v[1]->color) || !(v[0]->color == v[2]->color);
+    if (t.smooth) {
+        auto ch = [&](int m, int which) {
+            const Color& c0 = v[m]->color;
+            const float a = std::clamp(c0.a, 0.0f, 1.0f);
+            const float parts[4] = {c0.r * a, c0.g * a, c0.b * a, a};
+            return std::clamp(parts[which], 0.0f, 1.0f);
+        };
+        for (int which = 0; which < 4; ++which)
+            plane(ch(0, which), ch(1, which), ch(2, which), t.colour[which]);
+    } else {
+        t.tint = tintOf(v[0]->color);
+        t.flat = premultipliedColour(v[0]->color);
+    }
+    return true;
+}
+
+// The pixels of rows [y0, y1) and columns [x0, x1) inside the triangle, each handed to
+// put(x, y, colour) with its premultiplied colour.
+template <class Put>
+void fillTriangle(const FrameRasterizer::Triangle& t, const FrameRasterizer::Premultiplied* tex, int y0,
+                  int y1, int x0, int x1, Put&& put) {
+    for (int y = y0; y < y1; ++y) {
+        const int ry = y - t.oy;
+        int lo = 0, hi = 0;
+        if (!t.span(ry, x0 - t.ox, x1 - t.ox, lo, hi)) continue;
+        const float fcy = static_cast<float>(ry) + 0.5f;
+        if (!tex && !t.smooth) {
+            for (int x = lo; x < hi; ++x)
+                put(x + t.ox, y, t.flat);
+            continue;
+        }
+        // Texel coordinates step along the row in 1/65536 of a texel, counted from the origin's
+        // column whatever part of the row is drawn, so a clipped row samples the same places.
+        const std::int64_t du = fixed16(t.u[1]), dv = fixed16(t.v[1]);
+        std::int64_t u = fixed16(t.u[0] + t.u[1] * 0.5f + t.u[2] * fcy) + du * lo;
+        std::int64_t v = fixed16(t.v[0] + t.v[1] * 0.5f + t.v[2] * fcy) + dv * lo;
+        for (int x = lo; x < hi; ++x, u += du, v += dv) {
+            Tint tint = t.tint;
+            std::uint32_t s = t.flat;
+            if (t.smooth) {
+                const float fcx = static_cast<float>(x) + 0.5f;
+                auto part = [&](int w) {
+                    return std::clamp(t.colour[w][0] + t.colour[w][1] * fcx + t.colour[w][2] * fcy, 0.0f,
+                                      1.0f);
+                };
+                const float a = part(3);
+                const float r = std::min(part(0), a), g = std::min(part(1), a), b = std::min(part(2), a);
+                tint = {factorOf(r), factorOf(g), factorOf(b), factorOf(a)};
+                s = byteOf(r) | byteOf(g) << 8 | byteOf(b) << 16 | byteOf(a) << 24;
+            }
+            if (tex) {
+                s = sample(*tex, static_cast<int>(u >> 8), static_cast<int>(v >> 8));
+                if (!tint.plain()) s = modulate(s, tint);
+            }
+            put(x + t.ox, y, s);
+        }
+    }
 }
 
 FrameRasterizer::FrameRasterizer(unsigned threads) : workers_(threads) {}
@@ -403,75 +516,115 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
         return true;
     };
 
-    auto addTriangle = [&](std::size_t k) {
-        int i[3] = {ix[k], ix[k + 1], ix[k + 2]};
-        Vec2 p[3] = {at(i[0]), at(i[1]), at(i[2])};
-        double area = (static_cast<double>(p[1].x) - p[0].x) * (static_cast<double>(p[2].y) - p[0].y) -
-                      (static_cast<double>(p[1].y) - p[0].y) * (static_cast<double>(p[2].x) - p[0].x);
-        if (area == 0 || !std::isfinite(area)) return;
-        if (area < 0) {
-            std::swap(i[1], i[2]);
-            std::swap(p[1], p[2]);
-            area = -area;
-        }
+    auto addTriangle = [&](std::size_t k, const int* origin) {
+        const int i[3] = {ix[k], ix[k + 1], ix[k + 2]};
+        const Vec2 p[3] = {at(i[0]), at(i[1]), at(i[2])};
         const DrawVertex* v[3] = {&vs[static_cast<std::size_t>(i[0])], &vs[static_cast<std::size_t>(i[1])],
                                   &vs[static_cast<std::size_t>(i[2])]};
-        if (v[0]->color.a <= 0 && v[1]->color.a <= 0 && v[2]->color.a <= 0) return;
-        Triangle t;
-        // Edge e runs from corner e to corner e + 1; the weight of corner e comes from the
-        // edge opposite it.
-        for (int e = 0; e < 3; ++e) {
-            const Vec2 a = p[e], b = p[(e + 1) % 3];
-            const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-            t.a[e] = -dy;
-            t.b[e] = dx;
-            t.c[e] = dy * a.x - dx * a.y;
-            t.counts[e] = dy < 0 || (dy == 0 && dx > 0);
-        }
-        auto plane = [&](float f0, float f1, float f2, float out[3]) {
-            const float f[3] = {f0, f1, f2};
-            double k0 = 0, k1 = 0, k2 = 0;
-            for (int m = 0; m < 3; ++m) {
-                const int e = (m + 1) % 3; // the edge opposite corner m
-                k0 += f[m] * t.c[e] / area;
-                k1 += f[m] * t.a[e] / area;
-                k2 += f[m] * t.b[e] / area;
-            }
-            out[0] = static_cast<float>(k0), out[1] = static_cast<float>(k1), out[2] = static_cast<float>(k2);
-        };
-        Piece piece;
-        piece.kind = Piece::Kind::Triangle;
-        piece.texture = tex;
-        if (tex) {
-            const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
-            plane(v[0]->uv.x * tw - 0.5f, v[1]->uv.x * tw - 0.5f, v[2]->uv.x * tw - 0.5f, t.u);
-            plane(v[0]->uv.y * th - 0.5f, v[1]->uv.y * th - 0.5f, v[2]->uv.y * th - 0.5f, t.v);
-        }
-        t.smooth = !(v[0]->color == v[1]->color) || !(v[0]->color == v[2]->color);
-        if (t.smooth) {
-            auto ch = [&](int m, int which) {
-                const Color& c0 = v[m]->color;
-                const float a = std::clamp(c0.a, 0.0f, 1.0f);
-                const float parts[4] = {c0.r * a, c0.g * a, c0.b * a, a};
-                return std::clamp(parts[which], 0.0f, 1.0f);
-            };
-            for (int which = 0; which < 4; ++which)
-                plane(ch(0, which), ch(1, which), ch(2, which), t.colour[which]);
-        } else {
-            t.tint = tintOf(v[0]->color);
-            t.flat = premultipliedColour(v[0]->color);
-        }
         const float xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
         const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
+        if (!(xmax - xmin < 1e7f) || !(ymax - ymin < 1e7f)) return;
+        Triangle t;
+        const int own[2] = {static_cast<int>(std::floor(xmin)), static_cast<int>(std::floor(ymin))};
+        if (!origin) origin = own;
+        if (!makeTriangle(p, v, tex, origin[0], origin[1], t)) return;
         const Box box = Box{firstCentreFrom(xmin) - 1, firstCentreFrom(ymin) - 1, firstCentreFrom(xmax) + 1,
                             firstCentreFrom(ymax) + 1}
                             .meet(limit);
         if (box.empty()) return;
+        Piece piece;
+        piece.kind = Piece::Kind::Triangle;
+        piece.texture = tex;
         piece.x0 = box.x0, piece.y0 = box.y0, piece.x1 = box.x1, piece.y1 = box.y1;
         piece.triangle = triangleData_.size();
         triangleData_.push_back(t);
         pieces_.push_back(piece);
         ++triangles_;
+    };
+
+    // Two textured triangles in one colour sharing an edge, on either side of it (a turned
+    // sprite): drawn from a copy kept from earlier frames when they come again the same,
+    // whole pixels apart at most.
+    auto tryTurned = [&](std::size_t k) {
+        if (!tex) return false;
+        const Color col = vs[static_cast<std::size_t>(ix[k])].color;
+        for (std::size_t j = k; j < k + 6; ++j)
+            if (!(vs[static_cast<std::size_t>(ix[j])].color == col)) return false;
+        int shared[2], n = 0, lone[2] = {-1, -1};
+        for (std::size_t j = k; j < k + 3; ++j)
+            for (std::size_t m = k + 3; m < k + 6; ++m)
+                if (ix[j] == ix[m] && n < 2) shared[n++] = ix[j];
+        if (n != 2 || shared[0] == shared[1]) return false;
+        for (std::size_t j = k; j < k + 6; ++j)
+            if (ix[j] != shared[0] && ix[j] != shared[1]) lone[j < k + 3 ? 0 : 1] = ix[j];
+        if (lone[0] < 0 || lone[1] < 0) return false;
+        const Vec2 a = at(shared[0]), b = at(shared[1]), e = at(lone[0]), d = at(lone[1]);
+        auto side = [&](Vec2 q) {
+            return (static_cast<double>(b.x) - a.x) * (static_cast<double>(q.y) - a.y) -
+                   (static_cast<double>(b.y) - a.y) * (static_cast<double>(q.x) - a.x);
+        };
+        if (!(side(e) * side(d) < 0)) return false;
+        const float xmin = std::min({a.x, b.x, e.x, d.x}), xmax = std::max({a.x, b.x, e.x, d.x});
+        const float ymin = std::min({a.y, b.y, e.y, d.y}), ymax = std::max({a.y, b.y, e.y, d.y});
+        if (!(xmax - xmin < 4096) || !(ymax - ymin < 4096) || !(std::fabs(xmin) < 1e6f) ||
+            !(std::fabs(ymin) < 1e6f))
+            return false;
+        const int origin[2] = {static_cast<int>(std::floor(xmin)), static_cast<int>(std::floor(ymin))};
+        TurnedKey key{c.texture->id(), {}};
+        for (std::size_t j = 0; j < 6; ++j) {
+            const DrawVertex& v = vs[static_cast<std::size_t>(ix[k + j])];
+            const Vec2 q = at(ix[k + j]);
+            const float parts[4] = {q.x - static_cast<float>(origin[0]), q.y - static_cast<float>(origin[1]),
+                                    v.uv.x, v.uv.y};
+            for (int m = 0; m < 4; ++m)
+                std::memcpy(&key.bits[j * 4 + static_cast<std::size_t>(m)], &parts[m], sizeof(float));
+        }
+        auto& slot = turned_[key];
+        if (!slot) {
+            // Seen once: drawn as it is; a copy is made if it comes again.
+            slot = std::make_unique<Turned>();
+            slot->lastFrame = frame_;
+            addTriangle(k, origin);
+            addTriangle(k + 3, origin);
+            return true;
+        }
+        slot->lastFrame = frame_;
+        if (!slot->made) {
+            Turned& tu = *slot;
+            const int w = static_cast<int>(std::ceil(xmax)) + 1 - origin[0];
+            const int h = static_cast<int>(std::ceil(ymax)) + 1 - origin[1];
+            tu.image.source = c.texture;
+            tu.image.allocate(w, h);
+            tu.from = tex;
+            tu.ox = origin[0], tu.oy = origin[1];
+            tu.parts.clear();
+            for (std::size_t j = k; j < k + 6; j += 3) {
+                const Vec2 p[3] = {at(ix[j]), at(ix[j + 1]), at(ix[j + 2])};
+                const DrawVertex* v[3] = {&vs[static_cast<std::size_t>(ix[j])],
+                                          &vs[static_cast<std::size_t>(ix[j + 1])],
+                                          &vs[static_cast<std::size_t>(ix[j + 2])]};
+                Triangle t;
+                if (makeTriangle(p, v, tex, origin[0], origin[1], t)) {
+                    t.tint = Tint{}; // the tint goes on when the copy is drawn
+                    tu.parts.push_back(t);
+                }
+            }
+            tu.made = true;
+            toTurn_.push_back(&tu);
+        }
+        if (col.a <= 0) return true;
+        Piece piece;
+        piece.kind = Piece::Kind::Copy;
+        piece.texture = &slot->image;
+        piece.tint = tintOf(col);
+        piece.ox = piece.x0 = origin[0], piece.oy = piece.y0 = origin[1];
+        piece.x1 = piece.x0 + slot->image.width, piece.y1 = piece.y0 + slot->image.height;
+        const Box box = Box{piece.x0, piece.y0, piece.x1, piece.y1}.meet(limit);
+        if (box.empty()) return true;
+        piece.x0 = box.x0, piece.y0 = box.y0, piece.x1 = box.x1, piece.y1 = box.y1;
+        pieces_.push_back(piece);
+        ++rectangles_;
+        return true;
     };
 
     const std::size_t count = ix.size() / 3 * 3;
@@ -485,7 +638,11 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
             k += 6;
             continue;
         }
-        addTriangle(k);
+        if (k + 6 <= count && valid(k + 3) && tryTurned(k)) {
+            k += 6;
+            continue;
+        }
+        addTriangle(k, nullptr);
         k += 3;
     }
 }
@@ -556,44 +713,10 @@ void FrameRasterizer::drawBand(int by0, int by1, std::uint32_t* pixels, int widt
             break;
         }
         case Piece::Kind::Triangle: {
-            const Triangle& t = triangleData_[p.triangle];
-            for (int y = y0; y < y1; ++y) {
-                int lo = 0, hi = 0;
-                if (!t.span(y, x0, x1, lo, hi)) continue;
-                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
-                const float fcy = static_cast<float>(y) + 0.5f;
-                if (!p.texture && !t.smooth) {
-                    const std::uint32_t s = t.flat;
-                    for (int x = lo; x < hi; ++x)
-                        blend(row[x], s);
-                    continue;
-                }
-                // Texel coordinates step along the row in 1/65536 of a texel.
-                const float fx = static_cast<float>(lo) + 0.5f;
-                std::int64_t u = fixed16(t.u[0] + t.u[1] * fx + t.u[2] * fcy), du = fixed16(t.u[1]);
-                std::int64_t v = fixed16(t.v[0] + t.v[1] * fx + t.v[2] * fcy), dv = fixed16(t.v[1]);
-                for (int x = lo; x < hi; ++x, u += du, v += dv) {
-                    Tint tint = t.tint;
-                    std::uint32_t s = t.flat;
-                    if (t.smooth) {
-                        const float fcx = static_cast<float>(x) + 0.5f;
-                        auto part = [&](int w) {
-                            return std::clamp(t.colour[w][0] + t.colour[w][1] * fcx + t.colour[w][2] * fcy,
-                                              0.0f, 1.0f);
-                        };
-                        const float a = part(3);
-                        const float r = std::min(part(0), a), g = std::min(part(1), a),
-                                    b = std::min(part(2), a);
-                        tint = {factorOf(r), factorOf(g), factorOf(b), factorOf(a)};
-                        s = byteOf(r) | byteOf(g) << 8 | byteOf(b) << 16 | byteOf(a) << 24;
-                    }
-                    if (p.texture) {
-                        s = sample(*p.texture, static_cast<int>(u >> 8), static_cast<int>(v >> 8));
-                        if (!tint.plain()) s = modulate(s, tint);
-                    }
-                    blend(row[x], s);
-                }
-            }
+            fillTriangle(triangleData_[p.triangle], p.texture, y0, y1, x0, x1,
+                         [&](int x, int y, std::uint32_t s) {
+                             blend(pixels[static_cast<std::size_t>(y) * pitchWords + x], s);
+                         });
             break;
         }
         }
@@ -608,12 +731,24 @@ void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixe
         std::erase_if(textures_, [](const auto& entry) { return entry.second.source.expired(); });
     }
     ++frame_;
-    std::erase_if(scaled_, [this](const auto& entry) {
-        return entry.second->lastFrame + kScaledKeptFrames < frame_ || entry.second->image.source.expired();
-    });
+    auto stale = [this](const auto& entry) {
+        return entry.second->lastFrame + kScaledKeptFrames < frame_ ||
+               (entry.second->image.width > 0 && entry.second->image.source.expired());
+    };
+    std::erase_if(scaled_, stale);
+    std::erase_if(turned_, stale);
     prepare(list, width, height);
     workers_.run(toResample_.size(), [this](std::size_t i) { resample(*toResample_[i]); });
     toResample_.clear();
+    workers_.run(toTurn_.size(), [this](std::size_t i) {
+        Turned& tu = *toTurn_[i];
+        Premultiplied& img = tu.image;
+        for (const Triangle& t : tu.parts)
+            fillTriangle(t, tu.from, tu.oy, tu.oy + img.height, tu.ox, tu.ox + img.width,
+                         [&](int x, int y, std::uint32_t s) { img.row(y - tu.oy)[x - tu.ox] = s; });
+        img.repeatEdges();
+    });
+    toTurn_.clear();
     const std::uint32_t background =
         byteOf(clear.r) | byteOf(clear.g) << 8 | byteOf(clear.b) << 16 | 0xff000000u;
     auto* words = reinterpret_cast<std::uint32_t*>(pixels);

@@ -3,6 +3,7 @@
 #include "platform/render/BandWorkers.h"
 #include "platform/render/DrawList.h"
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -68,6 +69,21 @@ class FrameRasterizer {
         float u0 = 0, u1 = 0, v0 = 0, v1 = 0; // texel edges of the part shown, left/right, top/bottom
         std::uint64_t lastFrame = 0;
     };
+    // A turned sprite drawn once into a copy of its own (premultiplied, untinted), kept while
+    // it comes again the same. `made` once its triangles are set up.
+    struct Turned {
+        Premultiplied image;
+        const Premultiplied* from = nullptr;
+        int ox = 0, oy = 0; // the frame pixel of the copy's first texel
+        std::vector<Triangle> parts;
+        std::uint64_t lastFrame = 0;
+        bool made = false;
+    };
+    struct TurnedKey {
+        std::uint64_t texture;
+        std::array<std::uint32_t, 24> bits; // the six corners' places (from the origin) and uvs
+        auto operator<=>(const TurnedKey&) const = default;
+    };
     struct ScaledKey {
         std::uint64_t texture;
         int width, height;
@@ -89,6 +105,8 @@ class FrameRasterizer {
     std::unordered_map<std::uint64_t, Premultiplied> textures_;
     std::map<ScaledKey, std::unique_ptr<Scaled>> scaled_;
     std::vector<Scaled*> toResample_;
+    std::map<TurnedKey, std::unique_ptr<Turned>> turned_;
+    std::vector<Turned*> toTurn_;
     std::uint64_t frame_ = 0;
     std::vector<Piece> pieces_;
     std::vector<Triangle> triangleData_;

@@ -199,6 +199,12 @@ TEST(FrameRasterizer, MatchesThePlainReference) {
              quad(l, t, {900, 500}, {300, 200}, 30, {1, 1, 1, 0.9f});
          },
          8},
+        {"the same turned sprite twice, whole pixels apart",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {501, 499}, {200, 120}, -20, {1, 1, 1, 1});
+             quad(l, t, {1301, 699}, {200, 120}, -20, {1, 0.5f, 1, 1});
+         },
+         8},
         {"raw triangles, coloured corners",
          [](DrawList& l, const Texture&) {
              const DrawVertex v[4] = {{{100, 100}, {}, {1, 0, 0, 1}},
@@ -243,6 +249,11 @@ TEST(FrameRasterizer, SameFrameOnAnyThreadCountAndFromKeptCopies) {
              static_cast<float>((i * 47) % 90) * (i % 2 ? 1.0f : 0.0f),
              {1, 1 - 0.02f * static_cast<float>(i), 1, 0.9f});
     }
+    // Turned ones cut by the screen's edges, and one shown twice a whole number of pixels apart.
+    quad(list, art, {10, 500}, {200, 140}, 25, {1, 1, 1, 1});
+    quad(list, art, {1000, 1070}, {200, 140}, -40, {1, 1, 1, 1});
+    quad(list, art, {1500, 200}, {150, 90}, 60, {1, 1, 1, 1});
+    quad(list, art, {1500, 600}, {150, 90}, 60, {0.5f, 1, 1, 0.7f});
     list.sort();
     auto draw = [&](FrameRasterizer& r) {
         auto img = PixelBuffer::make(kW, kH);
@@ -251,10 +262,12 @@ TEST(FrameRasterizer, SameFrameOnAnyThreadCountAndFromKeptCopies) {
     };
     FrameRasterizer one(1), five(5);
     const auto first = draw(one);
+    const std::size_t firstTriangles = one.trianglesLastFrame();
     EXPECT_EQ(draw(five), first);
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(draw(one), first) << "frame " << frame;
-    EXPECT_GT(one.rectanglesLastFrame(), 0u);
+    // By now the turned sprites come from their kept copies.
+    EXPECT_LT(one.trianglesLastFrame(), firstTriangles);
 }
 
 } // namespace
