@@ -2,10 +2,32 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace woolly {
 
+namespace {
+
+// One per hardware thread, but no more than this process may run on at once.
+unsigned hardwareThreads() {
+    unsigned n = std::max(1u, std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int allowed = CPU_COUNT(&set);
+        if (allowed > 0) n = std::min(n, static_cast<unsigned>(allowed));
+    }
+#endif
+    return n;
+}
+
+} // namespace
+
 BandWorkers::BandWorkers(unsigned threads) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = hardwareThreads();
     threads = std::min(threads, 64u);
     for (unsigned i = 1; i < threads; ++i)
         helpers_.emplace_back([this] { helperLoop(); });

@@ -16,7 +16,8 @@ namespace woolly {
 // Which thread takes which piece varies; the pieces must not depend on that.
 class BandWorkers {
   public:
-    // `threads` in all, the caller included; 0 means one per hardware thread.
+    // `threads` in all, the caller included; 0 means one per hardware thread this process may
+    // use.
     explicit BandWorkers(unsigned threads = 0);
     ~BandWorkers();
     BandWorkers(const BandWorkers&) = delete;

@@ -13,10 +13,11 @@ namespace woolly {
 namespace {
 
 constexpr int kBandRows = 16;
-constexpr std::int64_t kMostScaledPixels = 4096 * 2048; // larger stretches are sampled as drawn
-constexpr std::uint64_t kScaledKeptFrames = 60;         // resampled copies unused this long go
-constexpr float kSame = 1e-3f;                          // pixels: corners this close are one edge
-constexpr float kSameUv = 1e-5f;                        // texture coordinates that match
+constexpr std::int64_t kMostScaledPixels = 4096 * 2048;        // larger stretches are sampled as drawn
+constexpr std::size_t kMostKeptTexels = std::size_t{24} << 20; // about 100 MB of copies
+constexpr std::uint64_t kScaledKeptFrames = 60;                // resampled copies unused this long go
+constexpr float kSame = 1e-3f;                                 // pixels: corners this close are one edge
+constexpr float kSameUv = 1e-5f;                               // texture coordinates that match
 
 // Canvas units are 1920 x 1080 with y up; pixels have y down.
 constexpr float kCanvasHeight = 1080.0f;
@@ -111,6 +112,49 @@ inline std::uint32_t sample(const FrameRasterizer::Premultiplied& tex, int u, in
 #else
     return mix(mix(t00, t10, fy), mix(t01, t11, fy), fx);
 #endif
+}
+
+// Premultiplied texels `s` (tinted unless `plain`) over the opaque pixels `d`, n of them.
+// Gives exactly what blend(d[i], modulate(s[i], tint)) would, four pixels at a time.
+void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, const Tint& tint, bool plain) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    const short tr = static_cast<short>(tint.r), tg = static_cast<short>(tint.g),
+                tb = static_cast<short>(tint.b), ta = static_cast<short>(tint.a);
+    const __m128i tints = _mm_set_epi16(ta, tb, tg, tr, ta, tb, tg, tr);
+    auto over2 = [&](__m128i src, __m128i dst) {
+        if (!plain) src = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, tints), half), 8);
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a)), half);
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(src, x);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i as = _mm_and_si128(sv, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(as, zero)) == 0xffff) continue; // all clear
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(as, alpha)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv); // all solid
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = over2(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = over2(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        // A texel left clear keeps its pixel as it was (tinting cannot make one appear).
+        const __m128i clear = _mm_cmpeq_epi32(as, zero);
+        const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(clear, dv), _mm_andnot_si128(clear, out)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t t = s[i];
+        if (t >> 24) d[i] = over(d[i], plain ? t : modulate(t, tint));
+    }
 }
 
 struct Box {
@@ -686,7 +730,9 @@ void FrameRasterizer::drawBand(int by0, int by1, std::uint32_t* pixels, int widt
                 const int ty = p.ty + p.stepY * (y - p.oy);
                 const std::uint32_t* src = tex.row(ty);
                 int tx = p.tx + p.stepX * (x0 - p.ox);
-                if (plain) {
+                if (p.stepX == 1) {
+                    blendRow(row + x0, src + tx, x1 - x0, p.tint, plain);
+                } else if (plain) {
                     for (int x = x0; x < x1; ++x, tx += p.stepX)
                         blend(row[x], src[tx]);
                 } else {
@@ -738,6 +784,18 @@ void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixe
     std::erase_if(scaled_, stale);
     std::erase_if(turned_, stale);
     prepare(list, width, height);
+    // Things that change size or turn every frame leave a copy behind each frame; past a
+    // budget, copies not drawn in this frame go at once.
+    std::size_t kept = 0;
+    for (const auto& [key, entry] : scaled_)
+        kept += entry->image.texels.size();
+    for (const auto& [key, entry] : turned_)
+        kept += entry->image.texels.size();
+    if (kept > kMostKeptTexels) {
+        auto unused = [this](const auto& entry) { return entry.second->lastFrame != frame_; };
+        std::erase_if(scaled_, unused);
+        std::erase_if(turned_, unused);
+    }
     workers_.run(toResample_.size(), [this](std::size_t i) { resample(*toResample_[i]); });
     toResample_.clear();
     workers_.run(toTurn_.size(), [this](std::size_t i) {
