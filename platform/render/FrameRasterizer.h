@@ -19,14 +19,16 @@ namespace woolly {
 // Textures are kept premultiplied, one copy per pixel buffer while the buffer lives. Pairs of
 // triangles that make an upright rectangle (sprites, quads, the pieces of sliced images) are
 // copied row by row, texel for pixel: the texture itself when drawn at its raster size, else a
-// copy resampled (between texels) to the size shown, made once and kept while it is drawn. Everything else
-// (turned sprites, fills, particles) is filled triangle by triangle, a pixel drawn when its centre is inside
-// (left and top edges count, right and bottom edges do not, so triangles sharing an edge never draw a pixel
-// twice). The frame is cut into bands of rows drawn on several threads; each pixel comes out the same
-// whatever the number of threads.
+// copy resampled (between texels) to the size shown, made once and kept while it is drawn.
+// Everything else (turned sprites, fills, particles) is filled triangle by triangle, a pixel
+// drawn when its centre is inside (left and top edges count, right and bottom edges do not, so
+// triangles sharing an edge never draw a pixel twice). A turned sprite that comes again in the
+// same place, to the pixel, is drawn from a copy of itself made the second time. Kept copies
+// go after 60 frames unused. The frame is cut into bands of rows drawn on several threads;
+// each pixel comes out the same whatever the number of threads.
 class FrameRasterizer {
   public:
-    // `threads` in all; 0 means one per hardware thread.
+    // `threads` in all; 0 means one per usable hardware thread.
     explicit FrameRasterizer(unsigned threads = 0);
     ~FrameRasterizer();
     FrameRasterizer(const FrameRasterizer&) = delete;
