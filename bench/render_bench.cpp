@@ -1,6 +1,9 @@
-// Drawing a level-sized frame with the software renderer at 1920 x 1080: 300 sprites and 40
-// UI elements, beside a bare clear-and-present and the same triangles in one raw call.
+// Drawing a level-sized frame with the software renderer at 1920 x 1080: 300 sprites, 40
+// UI elements and three particle systems, beside a bare clear-and-present and the same
+// triangles in one raw call.
 #include "platform/core/Engine.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/particles/ParticleWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteLibrary.h"
@@ -72,6 +75,18 @@ struct LevelFrame {
                 }
             }
         }
+        // Three particle systems, run for a second so that their particles are out.
+        ParticleWorld::install(engine, WOOLLY_ASSET_DIR, true);
+        const char* effects[] = {"dust", "confetti", "fire"};
+        for (int i = 0; i < 3; ++i) {
+            GameObject* o = engine.createObject(std::string("Effect") + effects[i]);
+            o->setPosition({-4.0f + 4.0f * static_cast<float>(i), 4, 0});
+            auto* ps = o->add<ParticleSystem>();
+            ps->effect = effects[i];
+            ps->play();
+        }
+        for (int i = 0; i < 60; ++i)
+            engine.advanceFrame();
     }
 };
 
