@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 constexpr int kRounds = 30;
 
 std::string keyFor(int32_t index) {
-    return "k" + std::to_string(index);
+    std::string key = "k";
+    key += std::to_string(index);
+    return key;
 }
 
 // Child: writes k<first>, k<first+1>, ... and reports each index once its write has returned.
