@@ -58,3 +58,14 @@ start_game() {
         exit 1
     fi
 }
+
+# Closes the game as its window manager would, and waits (up to 5 s) for it to end, so that its
+# trace is complete.
+stop_game() {
+    kill -TERM "$game_pid"
+    for _ in $(seq 50); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    game_pid=
+}

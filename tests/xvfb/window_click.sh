@@ -28,12 +28,7 @@ if [ -n "$shot" ]; then
     fi
 fi
 # Closing the window ends the game: its trace then says quit and end.
-kill -TERM "$game_pid"
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-game_pid=
+stop_game
 
 if ! grep -q '"ev":"tap","target":"PlayBtn","handled":true' "$work/trace.jsonl"; then
     echo "FAIL: the click did not reach PlayBtn; the trace was:"

@@ -23,12 +23,7 @@ for x in $(seq 923 -20 263); do
 done
 xdotool mousemove --window "$wid" 267 313 mouseup 1
 sleep 3
-kill -TERM "$game_pid"
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-game_pid=
+stop_game
 
 if ! grep -q '"ev":"tap","target":"StoreBtn","handled":true' "$work/trace.jsonl"; then
     echo "FAIL: the click did not open the store; the trace was:"
