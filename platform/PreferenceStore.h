@@ -13,10 +13,32 @@ enum class PrefType { Int, Float, String };
 
 struct PrefEntry {
     std::string key;
-    PrefType type;
+    PrefType type = PrefType::Int;
     int32_t intValue = 0;
     float floatValue = 0;
     std::string stringValue;
+
+    static PrefEntry ofInt(const std::string& key, int32_t value) {
+        PrefEntry e;
+        e.key = key;
+        e.type = PrefType::Int;
+        e.intValue = value;
+        return e;
+    }
+    static PrefEntry ofFloat(const std::string& key, float value) {
+        PrefEntry e;
+        e.key = key;
+        e.type = PrefType::Float;
+        e.floatValue = value;
+        return e;
+    }
+    static PrefEntry ofString(const std::string& key, const std::string& value) {
+        PrefEntry e;
+        e.key = key;
+        e.type = PrefType::String;
+        e.stringValue = value;
+        return e;
+    }
 };
 
 // The key/value memory the game keeps across runs (progress, settings, counters).

@@ -20,27 +20,15 @@ std::string MemoryPreferenceStore::readString(const std::string& key) const {
 }
 
 void MemoryPreferenceStore::writeInt(const std::string& key, int32_t value) {
-    PrefEntry entry;
-    entry.key = key;
-    entry.type = PrefType::Int;
-    entry.intValue = value;
-    store(std::move(entry));
+    store(PrefEntry::ofInt(key, value));
 }
 
 void MemoryPreferenceStore::writeFloat(const std::string& key, float value) {
-    PrefEntry entry;
-    entry.key = key;
-    entry.type = PrefType::Float;
-    entry.floatValue = value;
-    store(std::move(entry));
+    store(PrefEntry::ofFloat(key, value));
 }
 
 void MemoryPreferenceStore::writeString(const std::string& key, const std::string& value) {
-    PrefEntry entry;
-    entry.key = key;
-    entry.type = PrefType::String;
-    entry.stringValue = value;
-    store(std::move(entry));
+    store(PrefEntry::ofString(key, value));
 }
 
 std::vector<PrefEntry> MemoryPreferenceStore::entries() const {

@@ -402,27 +402,15 @@ std::string SqlitePreferenceStore::readString(const std::string& key) const {
 }
 
 void SqlitePreferenceStore::writeInt(const std::string& key, int32_t value) {
-    PrefEntry entry;
-    entry.key = key;
-    entry.type = PrefType::Int;
-    entry.intValue = value;
-    save(entry);
+    save(PrefEntry::ofInt(key, value));
 }
 
 void SqlitePreferenceStore::writeFloat(const std::string& key, float value) {
-    PrefEntry entry;
-    entry.key = key;
-    entry.type = PrefType::Float;
-    entry.floatValue = value;
-    save(entry);
+    save(PrefEntry::ofFloat(key, value));
 }
 
 void SqlitePreferenceStore::writeString(const std::string& key, const std::string& value) {
-    PrefEntry entry;
-    entry.key = key;
-    entry.type = PrefType::String;
-    entry.stringValue = value;
-    save(entry);
+    save(PrefEntry::ofString(key, value));
 }
 
 std::vector<PrefEntry> SqlitePreferenceStore::entries() const {

@@ -81,21 +81,16 @@ Vec2 ScrollView::offsetFor(Vec2 delta) const {
         cmin.y -= excess * pivot.y;
         cmax.y += excess * (1 - pivot.y);
     }
+    // Along one axis: how far the moved content's edges lie outside the viewport's.
+    auto axis = [](float viewMin, float viewMax, float contentMin, float contentMax, float d) {
+        const float minOff = viewMin - (contentMin + d), maxOff = viewMax - (contentMax + d);
+        if (minOff < -0.001f) return minOff;
+        if (maxOff > 0.001f) return maxOff;
+        return 0.0f;
+    };
     Vec2 off{};
-    if (horizontal_) {
-        const float minOff = vmin.x - (cmin.x + delta.x), maxOff = vmax.x - (cmax.x + delta.x);
-        if (minOff < -0.001f)
-            off.x = minOff;
-        else if (maxOff > 0.001f)
-            off.x = maxOff;
-    }
-    if (vertical_) {
-        const float minOff = vmin.y - (cmin.y + delta.y), maxOff = vmax.y - (cmax.y + delta.y);
-        if (minOff < -0.001f)
-            off.y = minOff;
-        else if (maxOff > 0.001f)
-            off.y = maxOff;
-    }
+    if (horizontal_) off.x = axis(vmin.x, vmax.x, cmin.x, cmax.x, delta.x);
+    if (vertical_) off.y = axis(vmin.y, vmax.y, cmin.y, cmax.y, delta.y);
     return off;
 }
 
