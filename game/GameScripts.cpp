@@ -16,6 +16,7 @@
 #include "game/play/CoinMover.h"
 #include "game/play/GameManager.h"
 #include "game/play/PopupSheep.h"
+#include "game/play/SheepFigure.h"
 #include "game/play/StopAndAsk.h"
 #include "game/shop/SelfController.h"
 #include "game/shop/StoreScroll.h"
@@ -81,6 +82,7 @@ void registerGameScripts(ComponentRegistry& registry) {
         .op("OnFail", &PopupSheep::OnFail);
     registry.add<ChoiceAnswer>("ChoiceAnswer").field("Right", &ChoiceAnswer::Right);
     registry.add<ChoicePanels>("ChoicePanels");
+    registry.add<SheepFigure>("SheepFigure").field("RunSpeed", &SheepFigure::RunSpeed);
     registry.add<SoundManager>("SoundManager")
         .field("buttonClip", &SoundManager::buttonClip)
         .field("errorClip", &SoundManager::errorClip)

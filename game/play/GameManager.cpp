@@ -5,6 +5,7 @@
 #include "game/home/HomeController.h"
 #include "game/play/CoinMover.h"
 #include "game/play/LevelOrder.h"
+#include "game/play/SheepFigure.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
@@ -287,8 +288,8 @@ void GameManager::BehaveSheepTo(std::int32_t track, const std::string& name) {
     if (GameObject* dustObj = sheep->child(1)) dust = dustObj->get<ParticleSystem>();
     if (name == "4-running sheep") {
         if (dust) dust->play();
-        const std::string& n = sheep->name();
-        anim->setSpeed(n == "Sheep9" || n == "Sheep6" || n == "Sheep3" ? 1.5f : 2.0f);
+        const auto* figure = sheep->get<SheepFigure>();
+        anim->setSpeed(figure ? figure->RunSpeed : SheepFigure::defaultRunSpeed);
     } else {
         if (dust) dust->stop();
         anim->setSpeed(1);
