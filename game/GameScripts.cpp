@@ -74,7 +74,10 @@ void registerGameScripts(ComponentRegistry& registry) {
     registry.add<StopAndAsk>("StopAndAsk")
         .field("ObjToEnable", &StopAndAsk::ObjToEnable)
         .field("DistanceFloat", &StopAndAsk::DistanceFloat)
-        .field("LoopClip", &StopAndAsk::LoopClip);
+        .field("LoopClip", &StopAndAsk::LoopClip)
+        .field("SoundPlay", &StopAndAsk::SoundPlay)
+        .field("SoundVolume", &StopAndAsk::SoundVolume)
+        .field("PanelFigureStill", &StopAndAsk::PanelFigureStill);
     registry.add<CoinMover>("CoinMover").field("target", &CoinMover::target).field("val", &CoinMover::val);
     registry.add<PopupSheep>("PopupSheep")
         .field("OnClearPop", &PopupSheep::OnClearPop)

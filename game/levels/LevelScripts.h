@@ -1,11 +1,25 @@
 #pragma once
 
-namespace woolly {
+#include "platform/core/ComponentRegistry.h"
 
-class ComponentRegistry;
+#include <string>
+
+namespace woolly {
 
 // The option scripts of the levels, by name, with their fields and the operations that
 // delayed calls name.
 void registerLevelScripts(ComponentRegistry& registry);
+
+// Registers one level's option script with what every option script shares (`IsRightOption`,
+// `sManager`, the running-sheep failure `FailAfter` / `FailHere`); the binder it returns takes
+// the level's own fields and operations.
+template <class L> ClassBinder<L> registerLevelScript(ComponentRegistry& registry, std::string name) {
+    auto binder = registry.add<L>(std::move(name));
+    binder.field("IsRightOption", &L::IsRightOption)
+        .field("sManager", &L::sManager)
+        .op("FailAfter", &L::FailAfter)
+        .op("FailHere", &L::FailHere);
+    return binder;
+}
 
 } // namespace woolly

@@ -26,16 +26,7 @@ void StopAndAsk::halt(GameObject& sheep) {
     const std::string& phase = object().name();
     engine().trace().write("stop", {{"phase", phase}});
     SoundManager* sound = engine().findByType<SoundManager>();
-    if (sound) {
-        if (phase == "14.2" || phase == "15.1")
-            sound->PlayLoopClip(LoopClip, 0.4f);
-        else if (phase == "20.2")
-            sound->PlayLoopClip(LoopClip, 1.0f);
-        else if (phase == "19.1" || phase == "20.1")
-            sound->PlayClip(LoopClip, 0.4f);
-        else if (phase == "19.2")
-            sound->OnLittleSheeps();
-    }
+    if (sound) playStopSound(*sound);
     GameManager* gm = engine().findByType<GameManager>();
     if (!gm) return;
     GameManager::lastPos = {sheep.position().x, sheep.position().y};
@@ -56,12 +47,28 @@ void StopAndAsk::halt(GameObject& sheep) {
                 GameObject* panel = holder->childAt(i);
                 const bool mine = panel->name() == phase && !panel->pendingDestroy();
                 panel->setActive(mine);
-                if (mine && phase == "10.1")
+                if (mine && PanelFigureStill)
                     if (auto* figure = panel->get<SkeletalAnimation>()) figure->setEnabled(false);
             }
         }
     }
     loopOnce = true;
+}
+
+void StopAndAsk::playStopSound(SoundManager& sound) {
+    switch (SoundPlay) {
+    case StopSound::Loop:
+        sound.PlayLoopClip(LoopClip, SoundVolume);
+        break;
+    case StopSound::Once:
+        sound.PlayClip(LoopClip, SoundVolume);
+        break;
+    case StopSound::LittleSheeps:
+        sound.OnLittleSheeps();
+        break;
+    case StopSound::None:
+        break;
+    }
 }
 
 } // namespace woolly

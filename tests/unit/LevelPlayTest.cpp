@@ -1,6 +1,7 @@
 // Level play seen from inside: the values and objects behind the trace lines.
 #include "platform/anim/Animator.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/unit/GameHarness.h"
 
 using namespace woolly;
@@ -87,4 +88,16 @@ TEST(LevelPlay, ALevelWithoutStopsKeepsItsBarFull) {
     g.seconds(0.5);
     EXPECT_EQ(g.gm().totalPhases, 0);
     EXPECT_FLOAT_EQ(progress(g), 1.0f);
+}
+
+TEST(LevelPlay, EachLevelSceneShowsItsOwnNumberAndTheNext) {
+    for (int n = 1; n <= 4; ++n) {
+        const std::string scene = "Level" + std::to_string(n);
+        SCOPED_TRACE(scene);
+        GameHarness g;
+        g.start(scene);
+        g.seconds(0.1);
+        EXPECT_EQ(g.find("CurrentLevel")->childAt(0)->get<Text>()->text(), std::to_string(n));
+        EXPECT_EQ(g.find("NextLevel")->childAt(0)->get<Text>()->text(), std::to_string(n + 1));
+    }
 }
