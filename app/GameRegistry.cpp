@@ -9,7 +9,6 @@
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/skeletal/SkeletalClasses.h"
 #include "platform/ui/RenderClasses.h"
-#include "tests/support/TestSupport.h"
 
 namespace woolly {
 
@@ -22,8 +21,6 @@ void registerGameClasses(ComponentRegistry& registry) {
     registerAnimationClasses(registry);
     UiTraceTag::bind(registry);
     registerGameScripts(registry);
-    // Small scripts that the scenario scenes under assets/scenes/_Test* use.
-    registerTestSupport(registry);
 }
 
 } // namespace woolly

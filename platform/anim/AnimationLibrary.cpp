@@ -13,17 +13,20 @@ namespace {
 constexpr int kMaxNesting = 8; // controllers naming clips naming ...: a loop of names ends here
 }
 
-const std::filesystem::path& AnimationLibrary::folder() {
-    if (folder_.empty() && folderSource_) folder_ = folderSource_();
-    return folder_;
+const std::vector<std::filesystem::path>& AnimationLibrary::folders() {
+    if (folders_.empty() && folderSource_) folders_ = folderSource_();
+    return folders_;
 }
 
 AnimationLibrary::Entry& AnimationLibrary::load(const std::string& name, int depth) {
     if (auto it = entries_.find(name); it != entries_.end()) return it->second;
     Entry entry;
-    const std::filesystem::path file = folder() / (name + ".json");
     const std::string shown = "anims/" + name + ".json";
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in;
+    for (const auto& folder : folders()) {
+        in.open(folder / (name + ".json"), std::ios::binary);
+        if (in) break;
+    }
     if (name.empty() || !in) {
         entry.error = "no animation named \"" + name + "\" (" + shown + ")";
         return entries_[name] = std::move(entry);
@@ -79,19 +82,35 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::controller(const std
 std::vector<std::string> AnimationLibrary::names() {
     std::vector<std::string> out;
     std::error_code ec;
-    const auto& root = folder();
-    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        std::string name = std::filesystem::relative(it->path(), root).replace_extension().generic_string();
-        out.push_back(std::move(name));
+    for (const auto& root : folders()) {
+        for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+            out.push_back(std::filesystem::relative(it->path(), root).replace_extension().generic_string());
+        }
+        ec.clear();
     }
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
 std::vector<std::string> AnimationLibrary::checkAll() {
     std::vector<std::string> problems;
+    // An overlay only adds: a name it shares with an earlier folder would never be read.
+    const auto& all = folders();
+    for (std::size_t i = 1; i < all.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            std::error_code ec;
+            for (std::filesystem::recursive_directory_iterator it(all[i], ec), end; !ec && it != end;
+                 it.increment(ec))
+                if (it->is_regular_file() &&
+                    std::filesystem::exists(all[j] / std::filesystem::relative(it->path(), all[i])))
+                    problems.push_back(
+                        it->path().generic_string() + ": \"" +
+                        std::filesystem::relative(it->path(), all[i]).replace_extension().generic_string() +
+                        "\" is already in " + all[j].generic_string());
+        }
     for (const std::string& name : names()) {
         Entry& e = load(name, 0);
         if (!e.controller) problems.push_back(e.error);

@@ -13,14 +13,18 @@
 namespace woolly {
 
 // Clips and controllers by name from the anims folder (assets/anims/NAME.json, the name
-// being the path without ".json", such as "Level1/AxeSwing"). Each file is read once; a
-// file that cannot be used is reported once, as one line naming the file and the place.
+// being the path without ".json", such as "Level1/AxeSwing"), and from the anims folders of
+// asset overlays. Each file is read once; a file that cannot be used is reported once, as
+// one line naming the file and the place.
 class AnimationLibrary {
   public:
-    // The folder may be given later, or found when first needed.
-    void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
-    void setFolderSource(std::function<std::filesystem::path()> source) { folderSource_ = std::move(source); }
-    const std::filesystem::path& folder();
+    // The folders may be given later, or found when first needed; a name is looked up in
+    // them in order.
+    void setFolder(std::filesystem::path folder) { folders_ = {std::move(folder)}; }
+    void setFolderSource(std::function<std::vector<std::filesystem::path>()> source) {
+        folderSource_ = std::move(source);
+    }
+    const std::vector<std::filesystem::path>& folders();
 
     // The named clip, or nullptr with `error` set.
     std::shared_ptr<const AnimationClip> clip(const std::string& name, std::string* error);
@@ -44,8 +48,8 @@ class AnimationLibrary {
     };
     Entry& load(const std::string& name, int depth);
 
-    std::filesystem::path folder_;
-    std::function<std::filesystem::path()> folderSource_;
+    std::vector<std::filesystem::path> folders_;
+    std::function<std::vector<std::filesystem::path>()> folderSource_;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 

@@ -11,8 +11,12 @@ namespace woolly {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
     library_.setFolderSource([&engine] {
-        return engine.scenes() ? engine.scenes()->root() / "anims"
-                               : std::filesystem::path(WOOLLY_ASSET_DIR) / "anims";
+        std::vector<std::filesystem::path> out;
+        if (!engine.scenes())
+            return std::vector<std::filesystem::path>{std::filesystem::path(WOOLLY_ASSET_DIR) / "anims"};
+        for (const auto& folder : engine.scenes()->folders())
+            out.push_back(folder / "anims");
+        return out;
     });
     for (Animator* a : engine.findAllByType<Animator>())
         add(*a);

@@ -3,7 +3,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/null/AudioSilentBackend.h"
-#include "platform/sdl/AudioMixerBackend.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +18,8 @@ AudioSystem::~AudioSystem() {
         s->voice_ = 0;
 }
 
-AudioSystem& AudioSystem::install(Engine& engine, const std::filesystem::path& assetRoot, bool window,
-                                  std::vector<std::string>* problems) {
+AudioSystem& AudioSystem::install(Engine& engine, const std::filesystem::path& assetRoot,
+                                  const BackendOpener& openBackend, std::vector<std::string>* problems) {
     auto library = std::make_unique<AudioLibrary>(assetRoot / "audio");
     for (const auto& problem : library->load()) {
         if (problems)
@@ -28,12 +27,7 @@ AudioSystem& AudioSystem::install(Engine& engine, const std::filesystem::path& a
         else
             std::fprintf(stderr, "%s\n", problem.c_str());
     }
-    std::unique_ptr<AudioBackend> backend;
-    if (window) {
-        std::string error;
-        backend = AudioMixerBackend::open(*library, &error);
-        if (!backend) std::fprintf(stderr, "audio: %s; the game plays without sound\n", error.c_str());
-    }
+    std::unique_ptr<AudioBackend> backend = openBackend ? openBackend(*library) : nullptr;
     return *engine.addSystem(std::make_unique<AudioSystem>(std::move(library), std::move(backend)));
 }
 

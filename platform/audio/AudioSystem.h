@@ -5,6 +5,7 @@
 #include "platform/core/EngineSystem.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,11 +24,15 @@ class AudioSystem : public EngineSystem {
     AudioSystem(std::unique_ptr<AudioLibrary> library, std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
-    // Loads the clips of `assetRoot`/audio and adds the system to the engine: with the sound
-    // device when `window` is set and it opens, else silent (headless runs never open the
-    // device). Broken recipes are left out, each reported as one line into `problems`, or on
-    // stderr without it.
-    static AudioSystem& install(Engine& engine, const std::filesystem::path& assetRoot, bool window,
+    // Opens the voices' way out for the clips of a library: the app picks it (the sound
+    // device in a window). Empty, or returning nullptr: the silent twin.
+    using BackendOpener = std::function<std::unique_ptr<AudioBackend>(AudioLibrary&)>;
+
+    // Loads the clips of `assetRoot`/audio and adds the system to the engine, with the
+    // backend `openBackend` gives (silent without one). Broken recipes are left out, each
+    // reported as one line into `problems`, or on stderr without it.
+    static AudioSystem& install(Engine& engine, const std::filesystem::path& assetRoot,
+                                const BackendOpener& openBackend = {},
                                 std::vector<std::string>* problems = nullptr);
 
     AudioLibrary& library() { return *library_; }

@@ -20,7 +20,9 @@ SceneLibrary::~SceneLibrary() = default;
 std::string SceneLibrary::displayPath(const fs::path& file) const {
     std::error_code ec;
     auto rel = fs::relative(file, root_.parent_path(), ec);
-    return (ec || rel.empty()) ? file.string() : rel.generic_string();
+    // A file outside the folder that holds the assets (an overlay elsewhere) is shown whole.
+    if (ec || rel.empty() || *rel.begin() == "..") return file.generic_string();
+    return rel.generic_string();
 }
 
 fs::path SceneLibrary::scenePath(const std::string& name) const {
@@ -33,18 +35,56 @@ fs::path SceneLibrary::prefabPath(std::string_view name) const {
     return it != prefabs_.end() ? it->second : root_ / "prefabs" / (std::string(name) + ".json");
 }
 
-bool SceneLibrary::open(std::string* error) {
-    scenes_.clear();
-    prefabs_.clear();
+std::vector<fs::path> SceneLibrary::folders() const {
+    std::vector<fs::path> out{root_};
+    out.insert(out.end(), overlays_.begin(), overlays_.end());
+    return out;
+}
+
+// Adds the scene and prefab files of one folder; a name that an earlier folder already has
+// fails, so an overlay can only add.
+bool SceneLibrary::listFolder(const fs::path& folder, std::string* error) {
+    auto add = [&](auto& names, std::string name, const fs::path& file) {
+        auto [it, added] = names.emplace(std::move(name), file);
+        if (!added && error)
+            *error = displayPath(file) + ": \"" + it->first + "\" is already " + displayPath(it->second);
+        return added;
+    };
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(root_ / "scenes", ec))
-        if (e.path().extension() == ".json") scenes_[e.path().stem().string()] = e.path();
-    const fs::path prefabRoot = root_ / "prefabs";
+    for (auto& e : fs::directory_iterator(folder / "scenes", ec))
+        if (e.path().extension() == ".json" && !add(scenes_, e.path().stem().string(), e.path()))
+            return false;
+    const fs::path prefabRoot = folder / "prefabs";
     for (auto it = fs::recursive_directory_iterator(prefabRoot, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->path().extension() != ".json") continue;
         auto rel = fs::relative(it->path(), prefabRoot).generic_string();
-        prefabs_[rel.substr(0, rel.size() - 5)] = it->path();
+        if (!add(prefabs_, rel.substr(0, rel.size() - 5), it->path())) return false;
+    }
+    return true;
+}
+
+bool SceneLibrary::open(std::string* error) {
+    scenes_.clear();
+    prefabs_.clear();
+    if (!listFolder(root_, error)) return false;
+    for (const fs::path& overlay : overlays_) {
+        // Sprites, clips, rigs and effects come from the asset folder alone.
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(overlay, ec)) {
+            const std::string kind = e.path().filename().string();
+            if (kind != "scenes" && kind != "prefabs" && kind != "anims") {
+                if (error)
+                    *error =
+                        displayPath(e.path()) + ": an asset overlay holds only scenes, prefabs and anims";
+                return false;
+            }
+        }
+        if (ec) {
+            if (error) *error = displayPath(overlay) + ": cannot be read";
+            return false;
+        }
+        if (!listFolder(overlay, error)) return false;
     }
     order_.clear();
     persistent_.clear();
@@ -185,10 +225,14 @@ std::vector<std::string> SceneLibrary::checkFile(Engine& engine, const fs::path&
     if (doc->is_object() && doc->contains("objects")) {
         builder.buildScene(*doc, displayPath(file), roots);
     } else if (doc->is_object() && doc->contains("object")) {
-        auto rel = fs::relative(file, root_ / "prefabs").generic_string();
-        if (rel.size() > 5 && rel.rfind("..", 0) != 0 && hasPrefab(rel.substr(0, rel.size() - 5))) {
-            if (auto root = builder.buildPrefab(rel.substr(0, rel.size() - 5), displayPath(file), ""))
-                roots.push_back(root);
+        std::string name;
+        for (const fs::path& folder : folders()) {
+            const auto rel = fs::relative(file, folder / "prefabs").generic_string();
+            if (rel.size() > 5 && rel.rfind("..", 0) != 0 && hasPrefab(rel.substr(0, rel.size() - 5)))
+                name = rel.substr(0, rel.size() - 5);
+        }
+        if (!name.empty()) {
+            if (auto root = builder.buildPrefab(name, displayPath(file), "")) roots.push_back(root);
         } else {
             problems.push_back(displayPath(file) + ": /: not a prefab of this game's asset folder");
         }

@@ -25,9 +25,16 @@ class SceneLibrary {
     explicit SceneLibrary(std::filesystem::path assetRoot);
     ~SceneLibrary();
 
-    // Reads build.json and lists the scene and prefab files. Returns false with one line.
+    // A folder laid out like the asset folder whose scenes, prefabs and anims add to the
+    // game's (the test build's tests/assets). A name may come from one folder only. Call it
+    // before open().
+    void addOverlay(std::filesystem::path folder) { overlays_.push_back(std::move(folder)); }
+    // Reads build.json and lists the scene and prefab files of the asset folder and its
+    // overlays. Returns false with one line.
     bool open(std::string* error);
     const std::filesystem::path& root() const { return root_; }
+    // The asset folder, then its overlays.
+    std::vector<std::filesystem::path> folders() const;
 
     bool hasScene(const std::string& name) const;
     bool hasPrefab(std::string_view name) const;
@@ -60,7 +67,9 @@ class SceneLibrary {
         return !assetExists_ || assetExists_(kind, name);
     }
     // The check set so far, so that a layer can add its kind and hand the others on.
-    const std::function<bool(FieldKind, const std::string&)>& assetExistsCheck() const { return assetExists_; }
+    const std::function<bool(FieldKind, const std::string&)>& assetExistsCheck() const {
+        return assetExists_;
+    }
 
     // The parsed file, or nullptr with `error` set (file and line:column of a syntax error).
     const nlohmann::json* document(const std::filesystem::path& file, std::string* error);
@@ -69,7 +78,10 @@ class SceneLibrary {
     std::string displayPath(const std::filesystem::path& file) const;
 
   private:
+    bool listFolder(const std::filesystem::path& folder, std::string* error);
+
     std::filesystem::path root_;
+    std::vector<std::filesystem::path> overlays_;
     std::vector<std::string> order_;
     std::vector<std::string> persistent_;
     std::map<std::string, std::filesystem::path> scenes_;

@@ -1,5 +1,8 @@
 #include "platform/headless/CommandLine.h"
 
+#include "platform/headless/RunnerScript.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -7,77 +10,121 @@
 namespace woolly {
 
 namespace {
+
 template <class T> bool parseNumber(std::string_view s, T& out) {
     const char* end = s.data() + s.size();
     auto res = std::from_chars(s.data(), end, out);
     return res.ec == std::errc() && res.ptr == end;
 }
+
+// Picks between the two words of an on/off option.
+bool pick(const std::string& v, const char* on, const char* off, bool& out) {
+    if (v != on && v != off) return false;
+    out = v == on;
+    return true;
+}
+
+bool text(const std::string& v, std::string& out) {
+    out = v;
+    return !v.empty();
+}
+
+constexpr CommandLineOption kOptions[] = {
+    {"--headless", nullptr, "run without a window, sound device or real time", "",
+     [](CommandLine& cl, const std::string&) { return cl.headless = true; }},
+    {"--script", "FILE", "run the actions in FILE, then exit (implies --headless)", "needs a value",
+     [](CommandLine& cl, const std::string& v) { return cl.headless = text(v, cl.scriptFile); }},
+    {"--trace", "FILE|-", "write the trace (JSON Lines) to FILE, - for standard output", "needs a value",
+     [](CommandLine& cl, const std::string& v) { return text(v, cl.traceFile); }},
+    {"--trace-calls", nullptr, "also trace every delayed call, repeating call and routine step", "",
+     [](CommandLine& cl, const std::string&) { return cl.traceCalls = true; }},
+    {"--seed", "N", "seed of the game's random generator (default 1)", "needs a whole number",
+     [](CommandLine& cl, const std::string& v) { return parseNumber(v, cl.seed); }},
+    {"--data-dir", "DIR", "folder of the preference store, created if missing", "needs a value",
+     [](CommandLine& cl, const std::string& v) { return text(v, cl.dataDir); }},
+    {"--scene", "NAME", "first scene (default _Splash)", "needs a value",
+     [](CommandLine& cl, const std::string& v) { return cl.sceneGiven = text(v, cl.scene); }},
+    {"--fps", "N", "frames per second of game time, 1 to 1000 (default 60)",
+     "needs a whole number from 1 to 1000",
+     [](CommandLine& cl, const std::string& v) {
+         return parseNumber(v, cl.fps) && cl.fps >= 1 && cl.fps <= 1000;
+     }},
+    {"--fixed-step", "S", "length of the fixed (physics) step in seconds (default 0.02)",
+     "needs seconds from 0.001 to 1",
+     [](CommandLine& cl, const std::string& v) {
+         return parseNumber(v, cl.fixedStep) && cl.fixedStep >= 0.001 && cl.fixedStep <= 1;
+     }},
+    {"--max-time", "S", "stop after S seconds of game time (default 600)", "needs a number of seconds",
+     [](CommandLine& cl, const std::string& v) {
+         return parseNumber(v, cl.maxTime) && std::isfinite(cl.maxTime) && cl.maxTime >= 0;
+     }},
+    {"--online", "yes|no", "internet reachability at start (default yes)", "takes yes or no",
+     [](CommandLine& cl, const std::string& v) { return pick(v, "yes", "no", cl.online); }},
+    {"--ads", "fill|nofill", "whether the simulated ad network fills requests (default fill)",
+     "takes fill or nofill",
+     [](CommandLine& cl, const std::string& v) { return pick(v, "fill", "nofill", cl.adsFill); }},
+    {"--video", "watch|skip", "how shown rewarded videos end (default watch)", "takes watch or skip",
+     [](CommandLine& cl, const std::string& v) { return pick(v, "watch", "skip", cl.videoWatch); }},
+    {"--check-data", nullptr, "check every scene, prefab and asset; exit 0 if all are sound, 1 otherwise", "",
+     [](CommandLine& cl, const std::string&) { return cl.checkData = true; }},
+    {"--assets", "DIR", "the asset folder (default: assets/ next to the binary, else the source tree's)",
+     "needs a value", [](CommandLine& cl, const std::string& v) { return text(v, cl.assetDir); }},
+    {"--help", nullptr, "print this help and exit (also -h)", "",
+     [](CommandLine& cl, const std::string&) { return cl.help = true; }},
+};
+
+std::string padded(std::string s, std::size_t width) {
+    s.resize(std::max(width, s.size() + 2), ' ');
+    return s;
+}
+
 } // namespace
 
-const char* commandLineUsage() {
-    return "usage: woolly [--headless] [--script FILE] [--trace FILE|-] [--trace-calls] [--seed N]\n"
-           "              [--data-dir DIR] [--scene NAME] [--fps N] [--fixed-step S] [--max-time S]\n"
-           "              [--online yes|no] [--ads fill|nofill] [--video watch|skip] [--check-data]\n"
-           "              [--assets DIR]\n";
+std::span<const CommandLineOption> commandLineOptions() {
+    return kOptions;
+}
+
+std::string commandLineUsage() {
+    return "usage: woolly                          play in a window\n"
+           "       woolly --headless [options]     run without a window, driven by --script\n"
+           "       woolly --check-data [--assets DIR]\n"
+           "       woolly --help\n";
+}
+
+std::string commandLineHelp() {
+    std::string out = commandLineUsage() + "\noptions:\n";
+    for (const CommandLineOption& o : kOptions) {
+        std::string left = std::string("  ") + o.name;
+        if (o.value) left += std::string(" ") + o.value;
+        out += padded(left, 26) + o.meaning + "\n";
+    }
+    out += "\nscript actions (one a line; # starts a comment; see docs/runner.md):\n";
+    for (const RunnerAction& a : runnerActions())
+        out += padded(std::string("  ") + a.usage, 40) + a.meaning + "\n";
+    out += "\nexit status: 0 the script ran to its end, the game quit or --max-time was reached;\n"
+           "             1 an until or quiet check failed; 2 a usage, script or data error\n";
+    return out;
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string* error) {
     CommandLine cl;
-    auto fail = [&](const std::string& msg) -> std::optional<CommandLine> {
-        if (error) *error = "woolly: " + msg;
-        return std::nullopt;
-    };
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") {
-            cl.headless = true;
-        } else if (arg == "--trace-calls") {
-            cl.traceCalls = true;
-        } else if (arg == "--check-data") {
-            cl.checkData = true;
-        } else if (arg == "--help" || arg == "-h") {
-            cl.help = true;
-        } else if (arg == "--script" || arg == "--trace" || arg == "--data-dir" || arg == "--scene" ||
-                   arg == "--assets") {
-            if (!value(v) || v.empty()) return fail(std::string(arg) + " needs a value");
-            if (arg == "--script")
-                cl.scriptFile = v, cl.headless = true;
-            else if (arg == "--trace")
-                cl.traceFile = v;
-            else if (arg == "--data-dir")
-                cl.dataDir = v;
-            else if (arg == "--assets")
-                cl.assetDir = v;
-            else
-                cl.scene = v, cl.sceneGiven = true;
-        } else if (arg == "--seed") {
-            if (!value(v) || !parseNumber(v, cl.seed)) return fail("--seed needs a whole number");
-        } else if (arg == "--fps") {
-            if (!value(v) || !parseNumber(v, cl.fps) || cl.fps < 1 || cl.fps > 1000)
-                return fail("--fps needs a whole number from 1 to 1000");
-        } else if (arg == "--fixed-step") {
-            if (!value(v) || !parseNumber(v, cl.fixedStep) || !(cl.fixedStep >= 0.001 && cl.fixedStep <= 1))
-                return fail("--fixed-step needs seconds from 0.001 to 1");
-        } else if (arg == "--max-time") {
-            if (!value(v) || !parseNumber(v, cl.maxTime) || !std::isfinite(cl.maxTime) || cl.maxTime < 0)
-                return fail("--max-time needs a number of seconds");
-        } else if (arg == "--online") {
-            if (!value(v) || (v != "yes" && v != "no")) return fail("--online takes yes or no");
-            cl.online = v == "yes";
-        } else if (arg == "--ads") {
-            if (!value(v) || (v != "fill" && v != "nofill")) return fail("--ads takes fill or nofill");
-            cl.adsFill = v == "fill";
-        } else if (arg == "--video") {
-            if (!value(v) || (v != "watch" && v != "skip")) return fail("--video takes watch or skip");
-            cl.videoWatch = v == "watch";
+        std::string_view arg = argv[i];
+        if (arg == "-h") arg = "--help";
+        const auto* option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                          [&](const CommandLineOption& o) { return arg == o.name; });
+        if (option == std::end(kOptions)) {
+            if (error) *error = "woolly: unknown option " + std::string(argv[i]);
+            return std::nullopt;
+        }
+        std::string value;
+        if (option->value) {
+            if (i + 1 >= argc || !option->apply(cl, value = argv[++i])) {
+                if (error) *error = "woolly: " + std::string(option->name) + " " + option->problem;
+                return std::nullopt;
+            }
         } else {
-            return fail("unknown option " + std::string(arg));
+            option->apply(cl, value);
         }
     }
     return cl;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace woolly {
@@ -27,8 +28,24 @@ struct CommandLine {
     bool help = false;
 };
 
+// One option of the command line: the parser reads it and --help shows it from here.
+struct CommandLineOption {
+    const char* name;    // "--seed"
+    const char* value;   // what follows it ("N", "yes|no"), or nullptr for a switch
+    const char* meaning; // one line for --help
+    const char* problem; // the end of the usage error for a missing or bad value
+    // Takes the value (empty for a switch) into the command line; false when it is bad.
+    bool (*apply)(CommandLine& cl, const std::string& value);
+};
+
+// Every option, in the order --help lists them.
+std::span<const CommandLineOption> commandLineOptions();
+
 // Parses argv; nullopt with one line in `error` on a usage error.
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string* error);
-const char* commandLineUsage();
+// The short usage lines, shown after a usage error.
+std::string commandLineUsage();
+// What --help prints: the usage, every option and every script action.
+std::string commandLineHelp();
 
 } // namespace woolly

@@ -30,13 +30,15 @@ int framesFor(double seconds, int fps) {
     return frames < 0 ? 0 : static_cast<int>(frames);
 }
 
-namespace {
-
-struct Token {
+struct ScriptToken {
     std::string text;
     bool quoted = false;                    // some part of it was in double quotes
     std::size_t equals = std::string::npos; // first '=' outside quotes, as an index into text
 };
+
+namespace {
+
+using Token = ScriptToken;
 
 // A bad line; caught by parseRunnerScript, never leaves this file.
 struct LineError {
@@ -215,73 +217,121 @@ void parsePref(const std::vector<Token>& tokens, ScriptAction& action) {
     }
 }
 
+using Kind = ScriptAction::Kind;
+
+constexpr RunnerAction kActions[] = {
+    {"wait", "wait S", "let S seconds of game time pass", "wait 0.5",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 1, usage);
+         action.kind = Kind::Wait;
+         action.seconds = parseSeconds(tokens[1]);
+     }},
+    {"until", "until EV [K=V ...] [within S]",
+     "read the trace until a matching line (fail after S, default 120)", "until scene name=_Home within 5",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char*) {
+         action.kind = Kind::Until;
+         parseWatch(tokens, action, true);
+     }},
+    {"quiet", "quiet EV [K=V ...] for S", "let S seconds pass; fail if a matching line is traced",
+     "quiet warn for 1",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char*) {
+         action.kind = Kind::Quiet;
+         parseWatch(tokens, action, false);
+     }},
+    {"tap", "tap NAME", "tap the shown UI button NAME (or the path A/B/C)", "tap PlayBtn",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 1, usage);
+         action.kind = Kind::Tap;
+         action.name = nonEmptyName(tokens[1], "button name");
+     }},
+    {"choose", "choose right|wrong",
+     "tap the option button of the shown choice panel that leads to that flag", "choose right",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         action.kind = Kind::Choose;
+         action.name = parseSwitch(tokens, "right", "wrong", usage) ? "right" : "wrong";
+     }},
+    {"touch", "touch X Y", "tap at a point of the screen, in canvas units (origin bottom left)",
+     "touch 960 540",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 2, usage);
+         action.kind = Kind::Touch;
+         action.x1 = parseCoordinate(tokens[1]);
+         action.y1 = parseCoordinate(tokens[2]);
+     }},
+    {"drag", "drag X1 Y1 X2 Y2 S", "drag a finger from one point to the other over S seconds",
+     "drag 100 500 900 500 0.3",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 5, usage);
+         action.kind = Kind::Drag;
+         action.x1 = parseCoordinate(tokens[1]);
+         action.y1 = parseCoordinate(tokens[2]);
+         action.x2 = parseCoordinate(tokens[3]);
+         action.y2 = parseCoordinate(tokens[4]);
+         action.seconds = parseSeconds(tokens[5]);
+     }},
+    {"key", "key back", "press and release the back key", "key back",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 1, usage);
+         if (tokens[1].text != "back")
+             throw LineError{"unknown key " + quote(tokens[1].text) + " (" + usage + ")"};
+         action.kind = Kind::KeyBack;
+     }},
+    {"online", "online yes|no", "internet reachability from now on", "online no",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         action.kind = Kind::Online;
+         action.flag = parseSwitch(tokens, "yes", "no", usage);
+     }},
+    {"ads", "ads fill|nofill", "the simulated ad network fills or fails requests from now on", "ads nofill",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         action.kind = Kind::Ads;
+         action.flag = parseSwitch(tokens, "fill", "nofill", usage);
+     }},
+    {"video", "video watch|skip", "how the next shown rewarded videos end", "video skip",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         action.kind = Kind::Video;
+         action.flag = parseSwitch(tokens, "watch", "skip", usage);
+     }},
+    {"pref", "pref set KEY int|float|string VALUE", "write a preference through the store (traced as pref)",
+     "pref set Coins int 200",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char*) { parsePref(tokens, action); }},
+    {"pref", "pref dump", "write a prefs line with every stored key", "pref dump",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char*) { parsePref(tokens, action); }},
+    {"load", "load NAME", "load the scene NAME", "load _Home",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 1, usage);
+         action.kind = Kind::Load;
+         action.name = nonEmptyName(tokens[1], "scene name");
+     }},
+    {"screenshot", "screenshot FILE", "draw the current frame offscreen and save it as a PNG",
+     "screenshot shot.png",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 1, usage);
+         action.kind = Kind::Screenshot;
+         action.name = nonEmptyName(tokens[1], "file name");
+     }},
+    {"quit", "quit", "end the run now", "quit",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         expectArgs(tokens, 0, usage);
+         action.kind = Kind::Quit;
+     }},
+};
+
 ScriptAction parseLine(const std::vector<Token>& tokens) {
-    using Kind = ScriptAction::Kind;
-    ScriptAction action;
     const std::string& word = tokens[0].text;
-    if (word == "wait") {
-        expectArgs(tokens, 1, "wait S");
-        action.kind = Kind::Wait;
-        action.seconds = parseSeconds(tokens[1]);
-    } else if (word == "until") {
-        action.kind = Kind::Until;
-        parseWatch(tokens, action, true);
-    } else if (word == "quiet") {
-        action.kind = Kind::Quiet;
-        parseWatch(tokens, action, false);
-    } else if (word == "tap") {
-        expectArgs(tokens, 1, "tap NAME");
-        action.kind = Kind::Tap;
-        action.name = nonEmptyName(tokens[1], "button name");
-    } else if (word == "choose") {
-        action.kind = Kind::Choose;
-        action.name = parseSwitch(tokens, "right", "wrong", "choose right|wrong") ? "right" : "wrong";
-    } else if (word == "touch") {
-        expectArgs(tokens, 2, "touch X Y");
-        action.kind = Kind::Touch;
-        action.x1 = parseCoordinate(tokens[1]);
-        action.y1 = parseCoordinate(tokens[2]);
-    } else if (word == "drag") {
-        expectArgs(tokens, 5, "drag X1 Y1 X2 Y2 S");
-        action.kind = Kind::Drag;
-        action.x1 = parseCoordinate(tokens[1]);
-        action.y1 = parseCoordinate(tokens[2]);
-        action.x2 = parseCoordinate(tokens[3]);
-        action.y2 = parseCoordinate(tokens[4]);
-        action.seconds = parseSeconds(tokens[5]);
-    } else if (word == "key") {
-        expectArgs(tokens, 1, "key back");
-        if (tokens[1].text != "back") throw LineError{"unknown key " + quote(tokens[1].text) + " (key back)"};
-        action.kind = Kind::KeyBack;
-    } else if (word == "online") {
-        action.kind = Kind::Online;
-        action.flag = parseSwitch(tokens, "yes", "no", "online yes|no");
-    } else if (word == "ads") {
-        action.kind = Kind::Ads;
-        action.flag = parseSwitch(tokens, "fill", "nofill", "ads fill|nofill");
-    } else if (word == "video") {
-        action.kind = Kind::Video;
-        action.flag = parseSwitch(tokens, "watch", "skip", "video watch|skip");
-    } else if (word == "pref") {
-        parsePref(tokens, action);
-    } else if (word == "load") {
-        expectArgs(tokens, 1, "load NAME");
-        action.kind = Kind::Load;
-        action.name = nonEmptyName(tokens[1], "scene name");
-    } else if (word == "screenshot") {
-        expectArgs(tokens, 1, "screenshot FILE");
-        action.kind = Kind::Screenshot;
-        action.name = nonEmptyName(tokens[1], "file name");
-    } else if (word == "quit") {
-        expectArgs(tokens, 0, "quit");
-        action.kind = Kind::Quit;
-    } else {
-        throw LineError{"unknown action " + quote(word)};
-    }
-    return action;
+    for (const RunnerAction& row : kActions)
+        if (word == row.word) {
+            ScriptAction action;
+            row.parse(tokens, action, row.usage);
+            return action;
+        }
+    throw LineError{"unknown action " + quote(word)};
 }
 
 } // namespace
+
+std::span<const RunnerAction> runnerActions() {
+    return kActions;
+}
 
 ParsedScript parseRunnerScript(const std::string& text, const std::string& fileName) {
     ParsedScript result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,24 @@ struct ScriptAction {
     // actions stops at it.
     bool lets_time_pass() const;
 };
+
+struct ScriptToken;
+
+// One script action as the parser knows it: the first word of its lines, its form and what
+// it does. The parser reads lines by this table and --help lists it.
+struct RunnerAction {
+    const char* word;    // "wait"
+    const char* usage;   // "wait S"
+    const char* meaning; // one line for --help
+    const char* example; // a line that parses to this action
+    // Reads the rest of a line whose first token is `word`; throws past a bad one (caught by
+    // parseRunnerScript).
+    void (*parse)(const std::vector<ScriptToken>& tokens, ScriptAction& action, const char* usage);
+};
+
+// Every action, in the order --help lists them (one word may have two forms: pref set and
+// pref dump).
+std::span<const RunnerAction> runnerActions();
 
 struct ParsedScript {
     std::vector<ScriptAction> actions;

@@ -40,4 +40,11 @@ void registerTestSupport(ComponentRegistry& registry) {
     TestContactLogger::bind(registry);
 }
 
+GameContent testContent() {
+    GameContent content;
+    content.assetOverlays.push_back(WOOLLY_TEST_ASSET_DIR);
+    content.registerClasses = registerTestSupport;
+    return content;
+}
+
 } // namespace woolly

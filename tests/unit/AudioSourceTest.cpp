@@ -257,7 +257,7 @@ TEST_F(AudioFixture, ClipLengthsComeFromTheRecipes) {
 TEST(AudioInstall, HeadlessInstallIsSilentAndKnowsTheShippedClips) {
     Engine engine{EngineSettings{}};
     std::vector<std::string> problems;
-    AudioSystem& audio = AudioSystem::install(engine, WOOLLY_ASSET_DIR, false, &problems);
+    AudioSystem& audio = AudioSystem::install(engine, WOOLLY_ASSET_DIR, {}, &problems);
     EXPECT_TRUE(problems.empty());
     EXPECT_STREQ(audio.backend().name(), "silent");
     EXPECT_EQ(engine.system<AudioSystem>(), &audio);

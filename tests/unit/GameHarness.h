@@ -2,23 +2,18 @@
 
 // The whole game in-process, as the headless binary sets it up, for tests that need to look
 // at objects and values the trace does not show.
-#include "app/GameRegistry.h"
+#include "app/GameSetup.h"
 #include "game/ads/demoads.h"
 #include "game/home/HomeController.h"
 #include "game/home/UI.h"
 #include "game/play/GameManager.h"
 #include "platform/PreferenceStore.h"
-#include "platform/ads/AdsSetup.h"
-#include "platform/anim/AnimationSetup.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
-#include "platform/particles/ParticleWorld.h"
-#include "platform/physics/PhysicsSetup.h"
-#include "platform/sdl/VideoLayer.h"
+#include "platform/null/MemoryPreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,9 +22,8 @@
 namespace woolly::test {
 
 struct GameHarness {
-    Engine engine;
-    SceneLibrary library{WOOLLY_ASSET_DIR};
-    std::unique_ptr<VideoLayer> video;
+    GameSetup game{CommandLine{}, WOOLLY_ASSET_DIR, false};
+    Engine& engine = game.engine();
 
     GameHarness() {
         // Class-wide state lives as long as the app: every harness is a fresh start.
@@ -37,22 +31,14 @@ struct GameHarness {
         HomeController::resetClassState();
         demoads::demo = {};
         UI::instance = {};
-        registerGameClasses(engine.registry());
-        std::string error;
-        EXPECT_TRUE(library.open(&error)) << error;
-        engine.setScenes(&library);
-        AudioSystem::install(engine, WOOLLY_ASSET_DIR, false);
-        ParticleWorld::install(engine, WOOLLY_ASSET_DIR, true);
-        video = std::make_unique<VideoLayer>(engine, library, WOOLLY_ASSET_DIR);
-        installPhysics(engine);
-        installAnimation(engine);
-        installAds(engine, CommandLine{}, nullptr);
         engine.trace().setEnabled(true);
+        std::string error;
+        EXPECT_TRUE(game.open(testContent(), {}, nullptr, &error)) << error;
+        game.usePreferences(std::make_unique<MemoryPreferenceStore>());
         engine.prefs().writeInt("SoundPref", 1);
         engine.prefs().writeInt("MusicPref", 1);
         engine.prefs().writeString("CurrentSheep", "Sheep1");
     }
-    ~GameHarness() { video.reset(); }
 
     void start(const std::string& scene) {
         engine.startWith(scene);

@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -33,10 +34,11 @@ struct HomeFixture {
     HomeFixture() {
         HomeController::resetClassState();
         registerGameClasses(engine.registry());
+        testContent().addTo(engine.registry(), library);
         std::string error;
         EXPECT_TRUE(library.open(&error)) << error;
         engine.setScenes(&library);
-        AudioSystem::install(engine, WOOLLY_ASSET_DIR, false);
+        AudioSystem::install(engine, WOOLLY_ASSET_DIR);
         installAnimation(engine);
         engine.trace().setEnabled(true);
     }

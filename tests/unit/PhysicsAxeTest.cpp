@@ -25,6 +25,7 @@ struct AxeFixture : PhysicsFixture {
         registerAnimationClasses(engine.registry());
         TestContactLogger::bind(engine.registry());
         installAnimation(engine);
+        library.addOverlay(WOOLLY_TEST_ASSET_DIR);
         std::string error;
         EXPECT_TRUE(library.open(&error)) << error;
         engine.setScenes(&library);

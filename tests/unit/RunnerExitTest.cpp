@@ -1,5 +1,7 @@
 // The headless game's exit status and messages for scripts that pass, fail a check or are
 // broken.
+#include "platform/headless/CommandLine.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,13 +16,14 @@ struct Outcome {
     std::string output;
 };
 
-Outcome runScript(const std::string& text, const std::string& extra = "") {
+Outcome runScript(const std::string& text, const std::string& extra = "",
+                  const char* game = WOOLLY_TEST_BINARY) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("woolly-exit-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "s.txt";
     std::ofstream(script) << text;
-    const std::string cmd = std::string(WOOLLY_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+    const std::string cmd = std::string(game) + " --headless --data-dir " + (dir / "data").string() +
                             " --script " + script.string() + " " + extra + " 2>&1";
     Outcome o{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
@@ -69,4 +72,14 @@ TEST(RunnerExit, UsageErrorsExitTwoWithOneLine) {
     const Outcome o = runScript("wait 1\n", "--fps zero");
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.output.find("woolly: --fps needs a whole number"), std::string::npos) << o.output;
+}
+
+TEST(RunnerExit, TheShippedGameHasNoTestContentAndHelpsFromTheParsersTables) {
+    const Outcome shipped = runScript("load _TestOther\nwait 0.5\n", "", WOOLLY_BINARY);
+    EXPECT_EQ(shipped.status, 2) << shipped.output;
+    EXPECT_NE(shipped.output.find("s.txt:1: no scene named \"_TestOther\""), std::string::npos)
+        << shipped.output;
+    const Outcome help = runScript("wait 1\n", "--help", WOOLLY_BINARY);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output, woolly::commandLineHelp());
 }

@@ -1,9 +1,12 @@
 #include "platform/headless/RunnerScript.h"
 
+#include "platform/headless/CommandLine.h"
+
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -342,6 +345,48 @@ TEST(RunnerScript, FramesForRoundsUpToWholeFrames) {
     for (const Case& c : cases) {
         EXPECT_EQ(framesFor(c.seconds, c.fps), c.frames) << c.seconds << " s at " << c.fps << " fps";
     }
+}
+
+// --help is made from the parsers' tables: every action the script parser can produce and
+// every option the command line takes is listed, and each row's example is read as its word.
+TEST(RunnerHelp, ListsEveryActionAndOptionTheParsersAccept) {
+    const std::string help = commandLineHelp();
+    std::set<int> kinds;
+    for (const RunnerAction& row : runnerActions()) {
+        EXPECT_NE(help.find(std::string("\n  ") + row.usage + "  "), std::string::npos) << row.usage;
+        const ParsedScript parsed = parseRunnerScript(row.example, "help.txt");
+        ASSERT_EQ(parsed.error, "") << row.example;
+        ASSERT_EQ(parsed.actions.size(), 1u) << row.example;
+        EXPECT_EQ(std::string(row.example).rfind(std::string(row.word) + " ", 0) == 0 ||
+                      std::string(row.example) == row.word,
+                  true)
+            << row.example;
+        kinds.insert(static_cast<int>(parsed.actions[0].kind));
+    }
+    // Every kind of action, from the first enumerator to the last.
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(Kind::Quit) + 1);
+    EXPECT_EQ(parseRunnerScript("fly away", "s.txt").error, "s.txt:1: unknown action 'fly'");
+
+    std::string error;
+    for (const CommandLineOption& option : commandLineOptions()) {
+        std::string shown = std::string("\n  ") + option.name;
+        std::vector<std::string> args = {"woolly", option.name};
+        if (option.value) {
+            shown += std::string(" ") + option.value;
+            // A number, else the first of the words the option takes, else a name.
+            const std::string v = option.value;
+            args.push_back(v == "N" || v == "S" ? "1" : v.substr(0, v.find('|')));
+        }
+        EXPECT_NE(help.find(shown + "  "), std::string::npos) << option.name;
+        std::vector<const char*> argv;
+        for (const auto& a : args)
+            argv.push_back(a.c_str());
+        EXPECT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), &error))
+            << option.name << error;
+    }
+    const char* unknown[] = {"woolly", "--fly"};
+    EXPECT_FALSE(parseCommandLine(2, unknown, &error));
+    EXPECT_EQ(error, "woolly: unknown option --fly");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -134,8 +136,8 @@ TEST(SceneData, InstantiatedResourcesAreCopiesUnderTheirParent) {
 
 TEST(SceneData, CheckDataReportsEachProblemWithFileAndLocation) {
     int status = 0;
-    const std::string out = run(std::string(WOOLLY_BINARY) + " --check-data --assets " + WOOLLY_TEST_DIR +
-                                    "/fixtures/broken 2>&1",
+    const std::string out = run(std::string(WOOLLY_TEST_BINARY) + " --check-data --assets " +
+                                    WOOLLY_TEST_DIR + "/fixtures/broken 2>&1",
                                 &status);
     EXPECT_EQ(status, 1) << out;
     const char* expected[] = {
@@ -155,10 +157,61 @@ TEST(SceneData, ABrokenSceneAtRunTimeIsOneLineAndTheGameGoesOn) {
     int status = 0;
     const std::string script = std::string(WOOLLY_TEST_DIR) + "/fixtures/load_broken.txt";
     const std::string out =
-        run(std::string(WOOLLY_BINARY) + " --headless --assets " + WOOLLY_TEST_DIR +
+        run(std::string(WOOLLY_TEST_BINARY) + " --headless --assets " + WOOLLY_TEST_DIR +
                 "/fixtures/broken --data-dir $(mktemp -d) --script " + script + " --trace - 2>&1",
             &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("scenes/Syntax.json:3:18: syntax error"), std::string::npos) << out;
     EXPECT_NE(out.find("\"ev\":\"end\""), std::string::npos) << out;
+}
+
+// An overlay folder adds scenes and prefabs to the game's assets (the test build's
+// tests/assets); it can only add, and only what it may hold.
+TEST(AssetOverlay, AddsScenesAndPrefabsAndRefusesClashesAndOtherKinds) {
+    namespace fs = std::filesystem;
+    const fs::path over = fs::temp_directory_path() / ("woolly-overlay-" + std::to_string(::getpid()));
+    auto write = [&](const std::string& rel, const std::string& text) {
+        fs::create_directories((over / rel).parent_path());
+        std::ofstream(over / rel) << text;
+    };
+    write("scenes/Extra.json", R"({"objects": [{"name": "Added", "children": [{"prefab": "Bits/Extra"}]}]})");
+    write("prefabs/Bits/Extra.json", R"({"object": {"name": "Bit"}})");
+    {
+        SceneFixture fx;
+        SceneLibrary library{std::string(WOOLLY_TEST_DIR) + "/fixtures/assets"};
+        library.addOverlay(over);
+        std::string error;
+        ASSERT_TRUE(library.open(&error)) << error;
+        fx.engine.setScenes(&library);
+        EXPECT_TRUE(library.hasScene("_Home"));
+        EXPECT_EQ(library.buildIndexOf("Extra"), -1);
+        EXPECT_TRUE(library.checkFile(fx.engine, over / "prefabs/Bits/Extra.json").empty());
+        ASSERT_TRUE(fx.engine.loadSceneNow("Extra"));
+        EXPECT_NE(fx.engine.tryFindByName("Bit"), nullptr);
+        EXPECT_EQ(library.folders().back(), over);
+    }
+    const struct {
+        const char* file;
+        const char* text;
+        const char* error; // after the file's own path
+    } refused[] = {
+        {"scenes/_Home.json", R"({"objects": []})",
+         "scenes/_Home.json: \"_Home\" is already assets/scenes/_Home.json"},
+        {"prefabs/Keeper.json", R"({"object": {"name": "K"}})", "prefabs/Keeper.json: \"Keeper\" is already"},
+        {"sprites/Dot.json", "{}", "sprites: an asset overlay holds only scenes, prefabs and anims"},
+    };
+    for (const auto& c : refused) {
+        write(c.file, c.text);
+        SceneLibrary library{std::string(WOOLLY_TEST_DIR) + "/fixtures/assets"};
+        library.addOverlay(over);
+        std::string error;
+        EXPECT_FALSE(library.open(&error)) << c.file;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(over.generic_string(), 0), 0u) << error;
+        fs::remove_all(over / fs::path(c.file).parent_path());
+        if (fs::path(c.file).parent_path() == "scenes") write("scenes/Extra.json", R"({"objects": []})");
+        if (fs::path(c.file).parent_path() == "prefabs")
+            write("prefabs/Bits/Extra.json", R"({"object": {"name": "Bit"}})");
+    }
+    fs::remove_all(over);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/TestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ struct ShopFixture {
     // `prefs` runs before the scene loads (the first-run defaults are marked as written).
     explicit ShopFixture(const std::function<void(PreferenceStore&)>& prefs = {}) {
         registerGameClasses(engine.registry());
+        testContent().addTo(engine.registry(), library);
         UISystem::of(engine); // fingers reach the UI from the frames' input step
         engine.trace().setEnabled(true);
         std::string error;

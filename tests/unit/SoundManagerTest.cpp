@@ -20,7 +20,7 @@ struct SoundFixture {
     explicit SoundFixture(int soundPref = 1, int musicPref = 1) {
         registerAudioClasses(engine.registry());
         registerGameScripts(engine.registry());
-        AudioSystem::install(engine, WOOLLY_ASSET_DIR, false);
+        AudioSystem::install(engine, WOOLLY_ASSET_DIR);
         engine.trace().setEnabled(true);
         engine.prefs().writeInt("SoundPref", soundPref);
         engine.prefs().writeInt("MusicPref", musicPref);

@@ -2,7 +2,7 @@
 # Plays the small store scene in a real window on a virtual X display, opens the store and
 # drags the sheep carousel two pages to the left with the mouse held down: the scroll view
 # follows the finger and hands the drag to the paged scroller, which lands on the fourth sheep.
-# Usage: window_shop_drag.sh WOOLLY
+# Usage: window_shop_drag.sh WOOLLY_TEST (the test build: the scene is a test scene)
 # Skips (exit 0, one line) when the virtual display cannot start.
 set -u
 woolly=${1:?usage: window_shop_drag.sh WOOLLY}

@@ -1,0 +1,166 @@
+#include "app/GameApp.h"
+
+#include "app/GameSetup.h"
+#include "game/play/ChooseAction.h"
+#include "platform/PreferenceStore.h"
+#include "platform/headless/CommandLine.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "platform/headless/RunnerScript.h"
+#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/sdl/AudioMixerBackend.h"
+#include "platform/sdl/VideoLayer.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace woolly {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path assetFolder(const CommandLine& cl, const char* argv0) {
+    if (!cl.assetDir.empty()) return cl.assetDir;
+    if (const char* env = std::getenv("WOOLLY_ASSETS"); env && *env) return env;
+    // Next to the installed binary, else the source tree it was built from.
+    std::error_code ec;
+    const fs::path exe = fs::canonical(fs::path(argv0), ec);
+    if (!ec && fs::exists(exe.parent_path() / "assets" / "build.json")) return exe.parent_path() / "assets";
+    return WOOLLY_ASSET_DIR;
+}
+
+fs::path dataFolder(const CommandLine& cl) {
+    if (!cl.dataDir.empty()) return cl.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "woolly-road";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local/share/woolly-road";
+    return fs::current_path() / ".woolly-road";
+}
+
+// In a window the voices go to the sound device; without one, or headless, to the silent twin.
+AudioSystem::BackendOpener audioFor(bool window) {
+    if (!window) return {};
+    return [](AudioLibrary& library) -> std::unique_ptr<AudioBackend> {
+        std::string error;
+        auto backend = AudioMixerBackend::open(library, &error);
+        if (!backend) std::fprintf(stderr, "audio: %s; the game plays without sound\n", error.c_str());
+        return backend;
+    };
+}
+
+int checkData(GameSetup& game) {
+    // Scenes of the build order that have no file yet are listed but do not fail the check.
+    for (const auto& name : game.library().missingBuildScenes())
+        std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
+    const auto problems = game.checkData();
+    for (const auto& p : problems)
+        std::printf("%s\n", p.c_str());
+    if (problems.empty())
+        std::printf("data ok: %zu scenes, %zu prefabs\n", game.library().sceneNames().size(),
+                    game.library().prefabNames().size());
+    return problems.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int runGame(int argc, char** argv, const GameContent& content) {
+    std::string error;
+    auto parsed = parseCommandLine(argc, argv, &error);
+    if (!parsed) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), commandLineUsage().c_str());
+        return 2;
+    }
+    const CommandLine cl = *parsed;
+    if (cl.help) {
+        std::fputs(commandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    // Without --headless (or --script) the game plays in a window.
+    const bool window = !cl.headless && !cl.checkData;
+    if (window) {
+        if (const std::string problem = VideoLayer::displayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 2;
+        }
+    }
+
+    // The script is read before anything runs, so a broken one changes nothing.
+    ParsedScript script;
+    if (!cl.checkData && !cl.scriptFile.empty()) {
+        std::ifstream in(cl.scriptFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot be read\n", cl.scriptFile.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        script = parseRunnerScript(ss.str(), cl.scriptFile);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "%s\n", script.error.c_str());
+            return 2;
+        }
+    }
+
+    GameSetup game(cl, assetFolder(cl, argv[0]), window);
+    Engine& engine = game.engine();
+    if (!cl.checkData) {
+        // Traced from the start: a data problem found while setting up is a `warn` line too.
+        engine.trace().setEnabled(true);
+        engine.trace().setTraceCalls(cl.traceCalls);
+        if (!cl.traceFile.empty() && !engine.trace().openFile(cl.traceFile)) {
+            std::fprintf(stderr, "%s: cannot be written\n", cl.traceFile.c_str());
+            return 2;
+        }
+    }
+    HeadlessRunner runner(engine, cl.maxTime);
+    // A folder given with --assets (a test fixture) is complete in itself: no overlay goes on it.
+    GameContent used = content;
+    if (!cl.assetDir.empty()) used.assetOverlays.clear();
+    if (!game.open(used, audioFor(window), &runner, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (cl.checkData) return checkData(game);
+
+    for (const auto& p : game.mediaProblems())
+        std::fprintf(stderr, "%s\n", p.c_str());
+    if (cl.sceneGiven && !game.library().hasScene(cl.scene)) {
+        // A missing default scene is reported when it is loaded.
+        std::fprintf(stderr, "woolly: no scene named \"%s\"\n", cl.scene.c_str());
+        return 2;
+    }
+
+    std::string storeProblem;
+    std::unique_ptr<PreferenceStore> store = SqlitePreferenceStore::open(dataFolder(cl), &storeProblem);
+    if (!store) store = std::make_unique<MemoryPreferenceStore>();
+    game.usePreferences(std::move(store));
+    if (!storeProblem.empty()) {
+        std::fprintf(stderr, "%s\n", storeProblem.c_str());
+        engine.warn(storeProblem);
+    }
+
+    if (window) {
+        // The splash scene when there is one, else the art gallery.
+        std::string first = game.library().hasScene("_Splash") ? "_Splash" : "_Gallery";
+        if (cl.sceneGiven) first = cl.scene;
+        const int windowCode = game.video().playInWindow(first);
+        engine.trace().write("end");
+        engine.trace().flush();
+        engine.trace().setEnabled(false);
+        game.closePreferences();
+        return windowCode;
+    }
+    game.video().hookRunner(runner);
+    installChooseAction(engine, runner);
+    const int code =
+        cl.scriptFile.empty() ? runner.runFree(cl.scene) : runner.run(script, cl.scriptFile, cl.scene);
+    game.closePreferences();
+    return code;
+}
+
+} // namespace woolly

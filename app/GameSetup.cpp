@@ -1,0 +1,95 @@
+#include "app/GameSetup.h"
+
+#include "app/GameRegistry.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ads/AdsSetup.h"
+#include "platform/anim/AnimationSetup.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/particles/ParticleWorld.h"
+#include "platform/physics/PhysicsSetup.h"
+#include "platform/sdl/VideoLayer.h"
+#include "platform/skeletal/SkeletalSystem.h"
+
+namespace woolly {
+
+namespace {
+
+EngineSettings settingsFor(const CommandLine& cl, bool window) {
+    EngineSettings settings;
+    settings.fps = cl.fps;
+    settings.fixedStep = static_cast<float>(cl.fixedStep);
+    settings.seed = cl.seed;
+    settings.headless = !window;
+    return settings;
+}
+
+const char* prefTypeName(PrefType t) {
+    return t == PrefType::Int ? "int" : (t == PrefType::Float ? "float" : "string");
+}
+
+} // namespace
+
+GameSetup::GameSetup(const CommandLine& commandLine, std::filesystem::path assets, bool window)
+    : commandLine_(commandLine), assets_(std::move(assets)), engine_(settingsFor(commandLine, window)),
+      library_(assets_) {}
+
+GameSetup::~GameSetup() {
+    // The video layer's services go before the engine that holds their objects.
+    video_.reset();
+    closePreferences();
+}
+
+bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpener& openAudio,
+                     HeadlessRunner* runner, std::string* error) {
+    registerGameClasses(engine_.registry());
+    content.addTo(engine_.registry(), library_);
+    if (!library_.open(error)) return false;
+    engine_.setScenes(&library_);
+    AudioSystem::install(engine_, assets_, openAudio, &mediaProblems_);
+    // Particles are simulated headless too (screenshots show them); they never touch the game's draws.
+    ParticleWorld::install(engine_, assets_, true, &mediaProblems_);
+    library_.setAssetExists([this](FieldKind kind, const std::string& name) {
+        return kind != FieldKind::Clip || audioClipExists(engine_, name);
+    });
+    video_ = std::make_unique<VideoLayer>(engine_, library_, assets_);
+    installPhysics(engine_);
+    animation_ = installAnimation(engine_);
+    // A data check runs nothing, so it has no ad network (its config files are checked apart).
+    if (!commandLine_.checkData) installAds(engine_, commandLine_, runner);
+    return true;
+}
+
+std::vector<std::string> GameSetup::checkData() {
+    auto problems = video_->problems();
+    auto add = [&problems](const std::vector<std::string>& more) {
+        problems.insert(problems.end(), more.begin(), more.end());
+    };
+    // Clips and controllers, rigs (with the sprites their parts draw) and the config files.
+    if (animation_) add(animation_->library().checkAll());
+    add(SkeletalSystem::of(engine_).rigs().checkAll(
+        [this](const std::string& name) { return library_.assetExists(FieldKind::Sprite, name); }));
+    add(checkConfigFiles(library_.root()));
+    add(mediaProblems_);
+    add(library_.checkAll(engine_));
+    return problems;
+}
+
+void GameSetup::usePreferences(std::unique_ptr<PreferenceStore> store) {
+    closePreferences();
+    prefs_ = std::move(store);
+    prefs_->setWriteObserver([this](const PrefEntry& e) {
+        TraceValue value = e.type == PrefType::Int     ? TraceValue(std::int64_t(e.intValue))
+                           : e.type == PrefType::Float ? TraceValue(e.floatValue)
+                                                       : TraceValue(e.stringValue);
+        engine_.trace().write(
+            "pref", {{"key", e.key}, {"type", std::string(prefTypeName(e.type))}, {"value", value}});
+    });
+    engine_.setPrefs(prefs_.get());
+}
+
+void GameSetup::closePreferences() {
+    engine_.setPrefs(nullptr);
+    prefs_.reset();
+}
+
+} // namespace woolly
