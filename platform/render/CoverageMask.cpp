@@ -84,36 +84,52 @@ void CoverageMask::resolve() const {
         float sum = 0;
         for (int x = 0; x < width_; ++x) {
             sum += row[x];
-            out[x] = std::max(out[x], std::min(1.0f, std::fabs(sum)));
+            // Even-odd: the winding folded so that 2 reads as 0 and 3 as 1.
+            const float w = evenOdd_ ? std::fabs(sum - 2.0f * std::round(sum * 0.5f)) : std::fabs(sum);
+            out[x] = std::max(out[x], std::min(1.0f, w));
         }
         std::fill(row, row + stride_, 0.0f);
     }
     dirty_ = false;
 }
 
-void CoverageMask::strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth) {
+void CoverageMask::strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap) {
     if (points.empty() || lineWidth <= 0) return;
     resolve();
     const float half = lineWidth * 0.5f;
     const std::size_t n = points.size();
     const std::size_t segments = closed ? n : (n > 1 ? n - 1 : 1);
+    // A cut end reaches this far beyond its end point.
+    const float reach = cap == Cap::Square ? half : 0.0f;
     for (std::size_t i = 0; i < segments; ++i) {
         const Vec2 p = points[i];
         const Vec2 q = n > 1 ? points[(i + 1) % n] : points[i];
-        const int xMin = std::max(0, static_cast<int>(std::floor(std::min(p.x, q.x) - half - 1)));
-        const int xMax = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(p.x, q.x) + half + 1)));
-        const int yMin = std::max(0, static_cast<int>(std::floor(std::min(p.y, q.y) - half - 1)));
-        const int yMax = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(p.y, q.y) + half + 1)));
         const Vec2 pq = q - p;
         const float len2 = pq.sqrMagnitude();
+        const bool cutStart = !closed && cap != Cap::Round && i == 0;
+        const bool cutEnd = !closed && cap != Cap::Round && i + 1 == segments;
+        if ((cutStart || cutEnd) && len2 <= 0) continue; // a cut line of no length shows nothing
+        const float len = std::sqrt(len2);
+        const float pad = half + reach + 1;
+        const int xMin = std::max(0, static_cast<int>(std::floor(std::min(p.x, q.x) - pad)));
+        const int xMax = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(p.x, q.x) + pad)));
+        const int yMin = std::max(0, static_cast<int>(std::floor(std::min(p.y, q.y) - pad)));
+        const int yMax = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(p.y, q.y) + pad)));
         for (int y = yMin; y <= yMax; ++y) {
             for (int x = xMin; x <= xMax; ++x) {
                 const Vec2 c{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-                float t = len2 > 0 ? ((c.x - p.x) * pq.x + (c.y - p.y) * pq.y) / len2 : 0.0f;
-                t = std::clamp(t, 0.0f, 1.0f);
+                const float raw = len2 > 0 ? ((c.x - p.x) * pq.x + (c.y - p.y) * pq.y) / len2 : 0.0f;
+                float t = std::clamp(raw, 0.0f, 1.0f);
+                // Beyond a cut end the distance is taken across the line; the cut itself
+                // limits the coverage below.
+                if ((cutStart && raw < 0) || (cutEnd && raw > 1)) t = raw;
                 const Vec2 nearest = p + pq * t;
                 const float dist = std::sqrt((c - nearest).sqrMagnitude());
-                const float cov = std::clamp(half + 0.5f - dist, 0.0f, 1.0f);
+                float cov = std::clamp(half + 0.5f - dist, 0.0f, 1.0f);
+                const float along = raw * len;
+                if (cutStart) cov = std::min(cov, std::clamp(along + reach + 0.5f, 0.0f, 1.0f));
+                if (cutEnd) cov = std::min(cov, std::clamp(len - along + reach + 0.5f, 0.0f, 1.0f));
+                if (cov <= 0) continue;
                 float& out = coverage_[static_cast<std::size_t>(y) * width_ + x];
                 out = std::max(out, cov);
             }

@@ -13,15 +13,22 @@ namespace woolly {
 // [0, 1) x [0, 1).
 class CoverageMask {
   public:
+    // How the open ends of a line look: a half disc, cut square at the end point, or cut
+    // square half a width beyond it.
+    enum class Cap { Round, Butt, Square };
+
     CoverageMask(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
 
     void clear();
-    // A closed polygon (the last point joins the first).
+    // A closed polygon (the last point joins the first). Polygons filled before the next
+    // read add up: where their windings cancel (a hole drawn the other way round) nothing is
+    // covered; with the even-odd rule every second crossing leaves the shape.
     void fillPolygon(const std::vector<Vec2>& points);
-    // A line of `lineWidth` pixels along the points, with round joins and ends.
-    void strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth);
+    void setEvenOdd(bool evenOdd) { evenOdd_ = evenOdd; }
+    // A line of `lineWidth` pixels along the points, with round joins and the given ends.
+    void strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap = Cap::Round);
 
     float at(int x, int y) const;
 
@@ -35,6 +42,7 @@ class CoverageMask {
     mutable std::vector<float> accumulation_;
     mutable std::vector<float> coverage_;
     mutable bool dirty_ = false;
+    bool evenOdd_ = false;
 };
 
 } // namespace woolly

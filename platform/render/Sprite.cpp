@@ -23,18 +23,22 @@ int piecesFor(float radiusPixels, float sweepRadians) {
     return std::clamp(n, 4, 512);
 }
 
-Vec2 rotateAbout(Vec2 p, Vec2 centre, float degrees) {
-    if (degrees == 0) return p;
-    const float rad = degrees * kPi / 180.0f;
-    const float c = std::cos(rad), s = std::sin(rad);
-    const Vec2 d = p - centre;
-    return {centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
+// Pieces for a cubic curve so that it stays within a tenth of a pixel (control points in pixels).
+int piecesForCurve(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3) {
+    const Vec2 d1 = p0 - p1 * 2 + p2, d2 = p1 - p2 * 2 + p3;
+    const float m = std::sqrt(std::max(d1.sqrMagnitude(), d2.sqrMagnitude()));
+    return std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75f * m / 0.1f))), 1, 256);
+}
+
+float scaleOf(const Affine2& m) {
+    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
 }
 
 } // namespace
 
 Color Paint::at(Vec2 p) const {
     if (kind == Kind::Solid || stops.empty()) return color;
+    p = toGradient.apply(p);
     float t = 0;
     if (kind == Kind::Linear) {
         const Vec2 d = to - from;
@@ -54,55 +58,75 @@ Color Paint::at(Vec2 p) const {
     return stops.back().color;
 }
 
-std::vector<Vec2> SpriteShape::contour(float pixelsPerUnit) const {
-    std::vector<Vec2> out;
+std::vector<SpriteShape::Contour> SpriteShape::contours(float pixelsPerUnit) const {
+    std::vector<Contour> out;
+    const float density = pixelsPerUnit * scaleOf(transform);
     switch (type) {
     case Type::Circle:
     case Type::Ellipse: {
         const float rx = radii.x, ry = type == Type::Circle ? radii.x : radii.y;
-        const int n = piecesFor(std::max(rx, ry) * pixelsPerUnit, 2 * kPi);
+        const int n = piecesFor(std::max(rx, ry) * density, 2 * kPi);
         // Corners slightly outside the curve, so the polygon has the ellipse's area.
         const float step = 2 * kPi / static_cast<float>(n);
         const float k = std::sqrt(step / std::sin(step));
-        out.reserve(static_cast<std::size_t>(n));
+        auto& c = out.emplace_back();
+        c.points.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const float a = step * static_cast<float>(i);
-            out.push_back(rotateAbout({center.x + k * rx * std::cos(a), center.y + k * ry * std::sin(a)},
-                                      center, rotation));
+            c.points.push_back({center.x + k * rx * std::cos(a), center.y + k * ry * std::sin(a)});
         }
         break;
     }
     case Type::Rect: {
         const float hx = size.x * 0.5f, hy = size.y * 0.5f;
-        const float r = std::clamp(corner, 0.0f, std::min(hx, hy));
-        if (r <= 0) {
-            out = {{center.x - hx, center.y - hy},
-                   {center.x + hx, center.y - hy},
-                   {center.x + hx, center.y + hy},
-                   {center.x - hx, center.y + hy}};
+        const float rx = std::clamp(corner.x, 0.0f, hx), ry = std::clamp(corner.y, 0.0f, hy);
+        auto& c = out.emplace_back();
+        if (rx <= 0 || ry <= 0) {
+            c.points = {{center.x - hx, center.y - hy},
+                        {center.x + hx, center.y - hy},
+                        {center.x + hx, center.y + hy},
+                        {center.x - hx, center.y + hy}};
         } else {
-            const int n = piecesFor(r * pixelsPerUnit, kPi / 2);
-            const Vec2 corners[4] = {{center.x + hx - r, center.y - hy + r},
-                                     {center.x + hx - r, center.y + hy - r},
-                                     {center.x - hx + r, center.y + hy - r},
-                                     {center.x - hx + r, center.y - hy + r}};
-            for (int c = 0; c < 4; ++c) {
-                const float start = -kPi / 2 + static_cast<float>(c) * kPi / 2;
+            const int n = piecesFor(std::max(rx, ry) * density, kPi / 2);
+            const Vec2 corners[4] = {{center.x + hx - rx, center.y - hy + ry},
+                                     {center.x + hx - rx, center.y + hy - ry},
+                                     {center.x - hx + rx, center.y + hy - ry},
+                                     {center.x - hx + rx, center.y - hy + ry}};
+            for (int q = 0; q < 4; ++q) {
+                const float start = -kPi / 2 + static_cast<float>(q) * kPi / 2;
                 for (int i = 0; i <= n; ++i) {
                     const float a = start + (kPi / 2) * static_cast<float>(i) / static_cast<float>(n);
-                    out.push_back({corners[c].x + r * std::cos(a), corners[c].y + r * std::sin(a)});
+                    c.points.push_back({corners[q].x + rx * std::cos(a), corners[q].y + ry * std::sin(a)});
                 }
             }
         }
-        for (auto& p : out)
-            p = rotateAbout(p, center, rotation);
         break;
     }
-    case Type::Polygon:
     case Type::Path:
-        out = points;
+        for (const auto& sub : subpaths) {
+            auto& c = out.emplace_back();
+            c.closed = sub.closed;
+            c.points.push_back(sub.start);
+            Vec2 at = sub.start;
+            for (const auto& seg : sub.segments) {
+                if (seg.curve) {
+                    const int n =
+                        piecesForCurve(at * density, seg.c1 * density, seg.c2 * density, seg.end * density);
+                    for (int i = 1; i < n; ++i) {
+                        const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;
+                        c.points.push_back(at * (u * u * u) + seg.c1 * (3 * u * u * t) +
+                                           seg.c2 * (3 * u * t * t) + seg.end * (t * t * t));
+                    }
+                }
+                c.points.push_back(seg.end);
+                at = seg.end;
+            }
+        }
         break;
     }
+    for (auto& c : out)
+        for (auto& p : c.points)
+            p = transform.apply(p);
     return out;
 }
 
@@ -119,7 +143,7 @@ std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
         std::vector<Vec2> px;
         px.reserve(pts.size());
         for (auto p : pts)
-            px.push_back({p.x * sx, static_cast<float>(h) - p.y * sy});
+            px.push_back({(p.x - origin.x) * sx, (p.y - origin.y) * sy});
         return px;
     };
     auto paintOver = [&](const Paint& paint, float opacity) {
@@ -127,8 +151,8 @@ std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
             for (int x = 0; x < w; ++x) {
                 const float cov = mask.at(x, y) * opacity;
                 if (cov <= 0) continue;
-                const Vec2 local{(static_cast<float>(x) + 0.5f) / sx,
-                                 (static_cast<float>(h - y) - 0.5f) / sy};
+                const Vec2 local{(static_cast<float>(x) + 0.5f) / sx + origin.x,
+                                 (static_cast<float>(y) + 0.5f) / sy + origin.y};
                 const Color c = paint.at(local);
                 const float a = c.a * cov;
                 const std::size_t i = (static_cast<std::size_t>(y) * w + x);
@@ -143,16 +167,25 @@ std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
     };
     const float density2 = std::max(sx, sy);
     for (const auto& shape : shapes) {
-        const auto outline = toPixels(shape.contour(density2));
-        if (shape.fill.visible() && shape.isClosed() && outline.size() >= 3) {
+        const bool filled = shape.fill.visible() && shape.fillOpacity > 0;
+        const bool stroked = shape.stroke.visible() && shape.strokeWidth > 0 && shape.strokeOpacity > 0;
+        if (!filled && !stroked) continue;
+        auto outlines = shape.contours(density2);
+        for (auto& c : outlines)
+            c.points = toPixels(c.points);
+        if (filled) {
             mask.clear();
-            mask.fillPolygon(outline);
-            paintOver(shape.fill, shape.opacity);
+            mask.setEvenOdd(shape.evenOdd);
+            for (const auto& c : outlines)
+                mask.fillPolygon(c.points);
+            paintOver(shape.fill, shape.fillOpacity);
         }
-        if (shape.outline.visible() && shape.outlineWidth > 0) {
+        if (stroked) {
             mask.clear();
-            mask.strokePolyline(outline, shape.isClosed(), shape.outlineWidth * density2);
-            paintOver(shape.outline, shape.opacity);
+            const float width = shape.strokeWidth * scaleOf(shape.transform) * density2;
+            for (const auto& c : outlines)
+                mask.strokePolyline(c.points, c.closed, width, shape.cap);
+            paintOver(shape.stroke, shape.strokeOpacity);
         }
     }
     // Straight alpha for the texture. Fully clear pixels take the colour of their art so that

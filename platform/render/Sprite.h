@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/render/CoverageMask.h"
 #include "platform/render/PixelBuffer.h"
 
 #include <map>
@@ -16,7 +17,8 @@ struct GradientStop {
     Color color;
 };
 
-// How a shape is filled or outlined: one colour, or a gradient in sprite units.
+// How a shape is filled or stroked: one colour, or a gradient. A gradient is evaluated at a
+// point of the sprite (viewBox units) mapped by `toGradient` into the gradient's own space.
 struct Paint {
     enum class Kind { None, Solid, Linear, Radial };
     Kind kind = Kind::None;
@@ -24,40 +26,62 @@ struct Paint {
     Vec2 from, to;    // linear: the gradient runs from `from` (stop 0) to `to` (stop 1)
     float radius = 1; // radial: centred on `from`, stop 1 at `radius`
     std::vector<GradientStop> stops;
+    Affine2 toGradient;
 
     bool visible() const { return kind != Kind::None; }
     Color at(Vec2 p) const;
 };
 
-// One shape of a sprite, in sprite units (origin at the bottom left of the sprite's box).
-struct SpriteShape {
-    enum class Type { Circle, Ellipse, Rect, Polygon, Path };
-    Type type = Type::Circle;
-    Vec2 center;              // circle, ellipse, rect
-    Vec2 radii{1, 1};         // circle (x only), ellipse
-    Vec2 size{1, 1};          // rect
-    float corner = 0;         // rect: corner radius
-    float rotation = 0;       // ellipse, rect: degrees about the centre
-    std::vector<Vec2> points; // polygon (closed), path (open unless `closed`)
-    bool closed = false;
-    Paint fill;
-    Paint outline;
-    float outlineWidth = 0;
-    float opacity = 1;
-
-    // The outline as a polygon in sprite units, curves cut into pieces short enough for a
-    // raster of `pixelsPerUnit` (a path: its points, open unless `closed`).
-    std::vector<Vec2> contour(float pixelsPerUnit) const;
-    bool isClosed() const { return type != Type::Path || closed; }
+// One piece of a path: a straight line or a cubic curve to `end`.
+struct PathSegment {
+    bool curve = false;
+    Vec2 c1, c2, end;
 };
 
-// A named piece of vector art: shapes in a box of `size` units, a pivot (0..1 in the box) that
-// sits at the owning object's position, and a raster density. One sprite unit is one world
+struct Subpath {
+    Vec2 start;
+    std::vector<PathSegment> segments;
+    bool closed = false;
+};
+
+// One shape of a sprite in its own coordinates, placed into the sprite's box (viewBox units,
+// y down) by `transform`.
+struct SpriteShape {
+    enum class Type { Circle, Ellipse, Rect, Path };
+    using Cap = CoverageMask::Cap;
+    Type type = Type::Circle;
+    Vec2 center;                   // circle, ellipse, rect
+    Vec2 radii{1, 1};              // circle (x only), ellipse
+    Vec2 size{1, 1};               // rect
+    Vec2 corner;                   // rect: corner radii
+    std::vector<Subpath> subpaths; // path
+    Affine2 transform;
+    Paint fill;
+    Paint stroke;
+    float strokeWidth = 0;
+    float fillOpacity = 1;
+    float strokeOpacity = 1;
+    bool evenOdd = false;
+    Cap cap = Cap::Round;
+
+    struct Contour {
+        std::vector<Vec2> points;
+        bool closed = true;
+    };
+    // The outlines in sprite units, curves cut into pieces short enough for a raster of
+    // `pixelsPerUnit`.
+    std::vector<Contour> contours(float pixelsPerUnit) const;
+};
+
+// A named piece of vector art: shapes in a box of `size` units, a pivot (0..1 in the box,
+// measured from the bottom left, y up) that sits at the owning object's position, and a
+// raster density. One sprite unit is one world
 // unit at scale 1; on a canvas the sprite's native size is size * pixelsPerUnit canvas units.
 // The art is rasterised once, at pixelsPerUnit pixels per unit, the first time it is drawn.
 class Sprite {
   public:
     std::string name;
+    Vec2 origin; // the top left corner of the box (the viewBox's x and y)
     Vec2 size{1, 1};
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;

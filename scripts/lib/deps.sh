@@ -2,7 +2,7 @@
 WOOLLY_PACKAGES=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
-  nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libsqlite3-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa
 )
 # Only for the window test under a virtual display.

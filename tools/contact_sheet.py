@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""A 960 x 540 contact sheet of before/after screenshot pairs.
+
+Usage: tools/contact_sheet.py BEFORE_DIR AFTER_DIR OUT.png NAME [NAME [NAME]]
+Each row is one screenshot NAME.png (1920 x 1080) shrunk to 320 x 180: before, after, and
+where they differ (the largest channel difference in each 6 x 6 block, times 64, white on
+black; black everywhere means no difference at all).
+"""
+import pathlib
+import struct
+import sys
+import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from image_diff import read_png  # noqa: E402
+
+CELL_W, CELL_H, STEP = 320, 180, 6
+
+
+def shrink(width, channels, px):
+    out = bytearray(CELL_W * CELL_H * 3)
+    stride = width * channels
+    for cy in range(CELL_H):
+        rows = [px[(cy * STEP + k) * stride:(cy * STEP + k + 1) * stride] for k in range(STEP)]
+        for cx in range(CELL_W):
+            for ch in range(3):
+                total = 0
+                for row in rows:
+                    base = cx * STEP * channels + ch
+                    total += sum(row[base:base + STEP * channels:channels])
+                out[(cy * CELL_W + cx) * 3 + ch] = total // (STEP * STEP)
+    return out
+
+
+def difference(width, channels, a, b):
+    out = bytearray(CELL_W * CELL_H * 3)
+    stride = width * channels
+    for cy in range(CELL_H):
+        lo, hi = cy * STEP * stride, (cy + 1) * STEP * stride
+        if a[lo:hi] == b[lo:hi]:
+            continue
+        for cx in range(CELL_W):
+            worst = 0
+            for k in range(STEP):
+                start = (cy * STEP + k) * stride + cx * STEP * channels
+                ra, rb = a[start:start + STEP * channels], b[start:start + STEP * channels]
+                if ra != rb:
+                    worst = max(worst, max(abs(p - q) for p, q in zip(ra, rb)))
+            v = min(255, worst * 64)
+            out[(cy * CELL_W + cx) * 3:(cy * CELL_W + cx) * 3 + 3] = bytes((v, v, v))
+    return out
+
+
+def write_png(path, width, height, rgb):
+    raw = b"".join(b"\x00" + bytes(rgb[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    pathlib.Path(path).write_bytes(data)
+
+
+def main(argv):
+    if len(argv) < 4:
+        print(__doc__.strip())
+        return 2
+    before, after, out, names = pathlib.Path(argv[0]), pathlib.Path(argv[1]), argv[2], argv[3:6]
+    sheet = bytearray(960 * 540 * 3)
+    for row, name in enumerate(names):
+        wa, _, ca, a = read_png(before / (name + ".png"))
+        _, _, _, b = read_png(after / (name + ".png"))
+        cells = [shrink(wa, ca, a), shrink(wa, ca, b), difference(wa, ca, a, b)]
+        for col, cell in enumerate(cells):
+            for y in range(CELL_H):
+                dst = ((row * CELL_H + y) * 960 + col * CELL_W) * 3
+                sheet[dst:dst + CELL_W * 3] = cell[y * CELL_W * 3:(y + 1) * CELL_W * 3]
+    write_png(out, 960, 540, sheet)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
