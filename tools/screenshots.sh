@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the reference screenshots (levels at their first stop, home, shop, level pop-ups,
 # gallery) into a folder, each script with a fresh data folder.
-# Usage: tools/screenshots.sh WOOLLY OUTDIR   (WOOLLY_ASSETS may name another assets folder)
+# Usage: tools/screenshots.sh WOOLLY_TEST OUTDIR
+# WOOLLY_TEST is the test build (build/release/woolly_test): the shop and pop-up shots play
+# test scenes. WOOLLY_ASSETS may name another assets folder.
 set -euo pipefail
 woolly=$1
 out=$2
