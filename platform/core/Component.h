@@ -2,6 +2,7 @@
 
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ class Component : public std::enable_shared_from_this<Component> {
     bool isLive() const { return live_; }
     bool created() const { return created_; }
     bool destroyed() const { return destroyed_; }
+    // Counts attachments in the engine: a component attached later has a higher serial (0
+    // before it is attached). Lists of live components keep this order.
+    std::uint64_t serial() const { return serial_; }
 
     // The registered class this component was made from (for operations by name, data checks).
     const ComponentClass* componentClass() const { return class_; }
@@ -51,6 +55,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
     GameObject* object_ = nullptr;
     const ComponentClass* class_ = nullptr;
+    std::uint64_t serial_ = 0;
     bool enabled_ = true;
     bool live_ = false;
     bool created_ = false;

@@ -20,6 +20,7 @@ Engine::~Engine() {
     auto roots = roots_;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         destroyNow(**it);
+    releaseDestroyed();
     roots_.clear();
     scheduler_.clear();
     // Systems are walked by index everywhere: one may be made on first use while others tick.
@@ -84,37 +85,6 @@ GameObject* Engine::adopt(std::shared_ptr<GameObject> root, GameObject* parent, 
     return raw;
 }
 
-void Engine::registerTree(GameObject& obj) {
-    obj.registered_ = true;
-    ++objectCount_;
-    indexName(obj, obj.name_, obj.name_);
-    if (!obj.tag_.empty()) indexTag(obj, "", obj.tag_);
-    for (auto& c : obj.components_) {
-        components_.push_back(c.get());
-        if (c->isScript()) scripts_.push_back(static_cast<Script*>(c.get()));
-    }
-}
-
-void Engine::componentAttached(Component& c) {
-    components_.push_back(&c);
-    if (c.isScript()) scripts_.push_back(static_cast<Script*>(&c));
-    c.refreshLive();
-}
-
-void Engine::objectActivationChanged(GameObject& obj) {
-    auto comps = obj.components_;
-    for (auto& c : comps) {
-        c->refreshLive();
-        if (!obj.activeInHierarchy_ && c->isScript()) scheduler_.dropRoutines(static_cast<Script&>(*c));
-    }
-}
-
-void Engine::queueStart(Script& script) {
-    if (script.started_ || script.queuedForStart_) return;
-    script.queuedForStart_ = true;
-    startQueue_.push_back(std::static_pointer_cast<Script>(script.shared_from_this()));
-}
-
 namespace {
 void eraseFrom(std::unordered_map<std::string, std::vector<GameObject*>>& index, const std::string& key,
                GameObject* obj) {
@@ -137,6 +107,41 @@ void insertSorted(std::vector<GameObject*>& v, GameObject* obj, std::uint64_t se
 }
 } // namespace
 
+void Engine::registerTree(GameObject& obj) {
+    obj.registered_ = true;
+    ++objectCount_;
+    // Not in the index yet: no old entry to take out first.
+    const auto serialOf = [](GameObject* o) { return o->serial_; };
+    insertSorted(byName_[obj.name_], &obj, obj.serial_, serialOf);
+    if (!obj.tag_.empty()) insertSorted(byTag_[obj.tag_], &obj, obj.serial_, serialOf);
+    for (auto& c : obj.components_) {
+        if (!c->serial_) c->serial_ = nextComponentSerial_++;
+        components_.push_back(c.get());
+        if (c->isScript()) scripts_.push_back(static_cast<Script*>(c.get()));
+    }
+}
+
+void Engine::componentAttached(Component& c) {
+    if (!c.serial_) c.serial_ = nextComponentSerial_++;
+    components_.push_back(&c);
+    if (c.isScript()) scripts_.push_back(static_cast<Script*>(&c));
+    c.refreshLive();
+}
+
+void Engine::objectActivationChanged(GameObject& obj) {
+    auto comps = obj.components_;
+    for (auto& c : comps) {
+        c->refreshLive();
+        if (!obj.activeInHierarchy_ && c->isScript()) scheduler_.dropRoutines(static_cast<Script&>(*c));
+    }
+}
+
+void Engine::queueStart(Script& script) {
+    if (script.started_ || script.queuedForStart_) return;
+    script.queuedForStart_ = true;
+    startQueue_.push_back(std::static_pointer_cast<Script>(script.shared_from_this()));
+}
+
 void Engine::indexName(GameObject& obj, const std::string& oldName, const std::string& newName) {
     eraseFrom(byName_, oldName, &obj);
     insertSorted(byName_[newName], &obj, obj.serial_, [](GameObject* o) { return o->serial_; });
@@ -152,9 +157,32 @@ void Engine::unregisterTree(GameObject& obj) {
     if (!obj.registered_) return;
     obj.registered_ = false;
     --objectCount_;
-    eraseFrom(byName_, obj.name_, &obj);
-    if (!obj.tag_.empty()) eraseFrom(byTag_, obj.tag_, &obj);
+    // The index lists are cleaned once for all the objects destroyed together (a scene of
+    // many objects of one name would otherwise cost its size squared); until then lookups
+    // pass over them, as they are marked for destruction.
+    staleNames_.push_back(obj.name_);
+    if (!obj.tag_.empty()) staleTags_.push_back(obj.tag_);
     listsDirty_ = true;
+}
+
+void Engine::releaseDestroyed() {
+    auto clean = [](std::unordered_map<std::string, std::vector<GameObject*>>& index,
+                    std::vector<std::string>& keys) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (const auto& key : keys) {
+            auto it = index.find(key);
+            if (it == index.end()) continue;
+            std::erase_if(it->second, [](GameObject* o) { return !o->registered_; });
+            if (it->second.empty()) index.erase(it);
+        }
+        keys.clear();
+    };
+    clean(byName_, staleNames_);
+    clean(byTag_, staleTags_);
+    compactLists();
+    // Only now may the trees go: nothing above points into them any more.
+    dying_.clear();
 }
 
 void Engine::destroy(GameObject* object, double delay) {
@@ -190,12 +218,12 @@ void Engine::destroyNow(GameObject& root) {
         obj->pendingDestroy_ = true;
         unregisterTree(*obj);
     }
-    // The lists must not point into the tree once it is freed below.
     listsDirty_ = true;
-    compactLists();
     auto& list = root.parent_ ? root.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     root.parent_ = nullptr;
+    // Kept until releaseDestroyed(): the engine's lists still point into the tree.
+    dying_.push_back(std::move(keep));
 }
 
 void Engine::keepAcrossScenes(GameObject* object) {
@@ -295,7 +323,7 @@ void Engine::switchScene(const std::string& name) {
     auto roots = roots_;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         if (!(*it)->persistentRoot_) destroyNow(**it);
-    compactLists();
+    releaseDestroyed();
     ++sceneSerial_;
     activeScene_ = name;
     activeSceneIndex_ = scenes_->buildIndexOf(name);
@@ -423,6 +451,7 @@ void Engine::flushEndOfFrame() {
         destroyQueue_.clear();
         for (GameObject* o : objects)
             if (o->registered_) destroyNow(*o);
+        releaseDestroyed();
         auto comps = std::move(componentRemoveQueue_);
         componentRemoveQueue_.clear();
         for (Component* c : comps) {

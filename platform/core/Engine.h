@@ -165,6 +165,7 @@ class Engine {
     void runFirstFrameSteps();
     void flushEndOfFrame();
     void destroyNow(GameObject& object);
+    void releaseDestroyed();
     void compactLists();
     void switchScene(const std::string& name);
 
@@ -191,6 +192,9 @@ class Engine {
     std::vector<Script*> scripts_;       // the scripts among them, in attach order
     std::vector<std::weak_ptr<Script>> startQueue_;
     std::vector<GameObject*> destroyQueue_;
+    std::vector<std::shared_ptr<GameObject>> dying_; // destroyed trees, freed by releaseDestroyed
+    std::vector<std::string> staleNames_;            // index keys that hold destroyed objects
+    std::vector<std::string> staleTags_;
     std::vector<Component*> componentRemoveQueue_;
     bool listsDirty_ = false;
 
@@ -202,6 +206,7 @@ class Engine {
     bool quitRequested_ = false;
     bool paused_ = false;
     std::uint64_t nextObjectSerial_ = 1;
+    std::uint64_t nextComponentSerial_ = 1;
     std::size_t objectCount_ = 0;
 };
 

@@ -11,12 +11,17 @@ void Camera::bind(ComponentRegistry& registry) {
 }
 
 Camera* Camera::main(Engine& engine) {
-    Camera* first = nullptr;
-    for (Camera* c : engine.findAllByType<Camera>()) {
-        if (c->object().tag() == "MainCamera") return c;
-        if (!first) first = c;
-    }
-    return first;
+    const LiveList<Camera>& cameras = Renderer::of(engine).cameras();
+    if (Camera* c = cameras.first([](const Camera& k) { return k.object().tag() == "MainCamera"; })) return c;
+    return cameras.first();
+}
+
+void Camera::onEnable() {
+    if (auto* r = engine().system<Renderer>()) r->cameras().add(*this);
+}
+
+void Camera::onDisable() {
+    if (auto* r = engine().system<Renderer>()) r->cameras().remove(*this);
 }
 
 float Camera::canvasPerUnit() const {

@@ -31,6 +31,10 @@ class Camera : public Component {
     // World units to canvas units.
     Affine2 viewMatrix() const;
 
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+
   private:
     float size_ = 5;
     Color background_{0.62f, 0.85f, 0.97f, 1};

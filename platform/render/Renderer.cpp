@@ -12,7 +12,13 @@ namespace woolly {
 
 Renderer& Renderer::of(Engine& engine) {
     if (auto* r = engine.system<Renderer>()) return *r;
-    return *engine.addSystem(std::make_unique<Renderer>());
+    Renderer& r = *engine.addSystem(std::make_unique<Renderer>());
+    // What went live before the renderer existed joins now; later ones join themselves.
+    for (SpriteRenderer* s : engine.findAllByType<SpriteRenderer>())
+        r.spriteRenderers_.add(*s);
+    for (Camera* c : engine.findAllByType<Camera>())
+        r.cameras_.add(*c);
+    return r;
 }
 
 void Renderer::addSource(DrawSource* source) {
@@ -30,18 +36,18 @@ Color Renderer::buildFrame(Engine& engine, DrawList& out) {
     const float k = Renderer::kCanvasHeight / 10.0f;
     const float perUnit = camera ? camera->canvasPerUnit() : k;
     if (sprites_) {
-        for (SpriteRenderer* r : engine.findAllByType<SpriteRenderer>()) {
-            if (r->sprite().empty()) continue;
-            const Sprite* sprite = sprites_->find(r->sprite().name);
-            if (!sprite) continue;
-            GameObject& obj = r->object();
+        spriteRenderers_.forEach([&](SpriteRenderer& r) {
+            if (r.sprite().empty()) return;
+            const Sprite* sprite = sprites_->find(r.sprite().name);
+            if (!sprite) return;
+            GameObject& obj = r.object();
             Affine2 m = obj.worldMatrix();
-            if (r->flipX() || r->flipY())
-                m = m * Affine2{r->flipX() ? -1.0f : 1.0f, 0, 0, r->flipY() ? -1.0f : 1.0f, 0, 0};
+            if (r.flipX() || r.flipY())
+                m = m * Affine2{r.flipX() ? -1.0f : 1.0f, 0, 0, r.flipY() ? -1.0f : 1.0f, 0, 0};
             const float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-            out.addSprite(DrawSpace::World, r->sortingOrder(), obj.position().z, *sprite, m, r->color(),
+            out.addSprite(DrawSpace::World, r.sortingOrder(), obj.position().z, *sprite, m, r.color(),
                           nullptr, scale * perUnit);
-        }
+        });
     }
     for (DrawSource* s : sources_)
         s->collect(engine, out);

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/LiveList.h"
 #include "platform/render/DrawList.h"
 
 #include <vector>
 
 namespace woolly {
 
+class Camera;
 class Engine;
 class SpriteLibrary;
+class SpriteRenderer;
 
 // Where finished frames go: a window, or nothing at all in headless runs.
 class RenderOutput {
@@ -44,7 +47,14 @@ class Renderer : public EngineSystem {
 
     std::int64_t framesDrawn() const { return framesDrawn_; }
 
+    // The live sprite renderers and cameras (they join and leave as they go live and stop).
+    LiveList<SpriteRenderer>& spriteRenderers() { return spriteRenderers_; }
+    LiveList<Camera>& cameras() { return cameras_; }
+    const LiveList<Camera>& cameras() const { return cameras_; }
+
   private:
+    LiveList<SpriteRenderer> spriteRenderers_;
+    LiveList<Camera> cameras_;
     const SpriteLibrary* sprites_ = nullptr;
     std::vector<DrawSource*> sources_;
     RenderOutput* output_ = nullptr;

@@ -18,6 +18,14 @@ void SpriteRenderer::bind(ComponentRegistry& registry) {
         .field("flipY", &SpriteRenderer::flipY_);
 }
 
+void SpriteRenderer::onEnable() {
+    if (auto* r = engine().system<Renderer>()) r->spriteRenderers().add(*this);
+}
+
+void SpriteRenderer::onDisable() {
+    if (auto* r = engine().system<Renderer>()) r->spriteRenderers().remove(*this);
+}
+
 WorldBounds SpriteRenderer::bounds() const {
     const Vec2 at = object().position().xy();
     const SpriteLibrary* lib = Renderer::of(engine()).sprites();

@@ -41,6 +41,10 @@ class SpriteRenderer : public Component {
     // object's transform); an empty box at the object's position without a known sprite.
     WorldBounds bounds() const;
 
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+
   private:
     SpriteRef sprite_;
     Color color_{1, 1, 1, 1};

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 
 namespace woolly {
 
@@ -44,6 +45,14 @@ void Canvas::placeOnScreen() {
 
 void Canvas::onCreate() {
     if (screenSpace()) placeOnScreen();
+}
+
+void Canvas::onEnable() {
+    if (auto* ui = engine().system<UISystem>()) ui->canvases().add(*this);
+}
+
+void Canvas::onDisable() {
+    if (auto* ui = engine().system<UISystem>()) ui->canvases().remove(*this);
 }
 
 } // namespace woolly

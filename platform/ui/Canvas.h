@@ -31,6 +31,8 @@ class Canvas : public Component {
 
   protected:
     void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
 
   private:
     void placeOnScreen();

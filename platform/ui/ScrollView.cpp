@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
@@ -27,6 +28,14 @@ void ScrollView::bind(ComponentRegistry& registry) {
         .field("decelerationRate", &ScrollView::decelerationRate_)
         .field("elasticity", &ScrollView::elasticity_)
         .field("movementType", &ScrollView::movementType_);
+}
+
+void ScrollView::onEnable() {
+    if (auto* ui = engine().system<UISystem>()) ui->scrollViews().add(*this);
+}
+
+void ScrollView::onDisable() {
+    if (auto* ui = engine().system<UISystem>()) ui->scrollViews().remove(*this);
 }
 
 UIRect* ScrollView::content() const {

@@ -48,6 +48,10 @@ class ScrollView : public Component {
     // Once a frame: the glide and the spring back.
     void update(float dt);
 
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+
   private:
     Vec2 toLocal(Vec2 canvasPoint) const;
     // How far the content at `delta` from where it is would have to move to sit inside the

@@ -44,7 +44,13 @@ UISystem& UISystem::of(Engine& engine) {
     return *ui;
 }
 
-UISystem::UISystem(Engine& engine) : engine_(engine) {}
+UISystem::UISystem(Engine& engine) : engine_(engine) {
+    // What went live before the UI existed joins now; later ones join themselves.
+    for (Canvas* c : engine.findAllByType<Canvas>())
+        canvases_.add(*c);
+    for (ScrollView* s : engine.findAllByType<ScrollView>())
+        scrollViews_.add(*s);
+}
 
 UISystem::~UISystem() {
     if (auto* r = engine_.system<Renderer>()) r->removeSource(this);
@@ -104,8 +110,9 @@ void UISystem::visit(GameObject& object, Canvas& canvas, bool clipped, DrawClip 
 
 std::vector<UIElement> UISystem::elements() {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : engine_.findAllByType<Canvas>())
-        if (outermostCanvas(c->object()) == c) canvases.push_back(c);
+    canvases_.forEach([&](Canvas& c) {
+        if (outermostCanvas(c.object()) == &c) canvases.push_back(&c);
+    });
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
         if (a->screenSpace() != b->screenSpace()) return !a->screenSpace();
         return a->sortingOrder() < b->sortingOrder();
@@ -268,9 +275,8 @@ void UISystem::input(Engine&) {
     processInput();
 }
 
-void UISystem::lateFrame(Engine& engine, float dt) {
-    for (ScrollView* s : engine.findAllByType<ScrollView>())
-        s->update(dt);
+void UISystem::lateFrame(Engine&, float dt) {
+    scrollViews_.forEach([dt](ScrollView& s) { s.update(dt); });
 }
 
 void UISystem::collect(Engine& engine, DrawList& list) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/DrawList.h"
@@ -72,6 +73,10 @@ class UISystem : public EngineSystem, public DrawSource {
     // A point of the screen (canvas units) in the object's own space.
     static Vec2 canvasToLocal(GameObject& object, Vec2 canvasPoint);
 
+    // The live canvases and scroll views (they join and leave as they go live and stop).
+    LiveList<Canvas>& canvases() { return canvases_; }
+    LiveList<ScrollView>& scrollViews() { return scrollViews_; }
+
     void input(Engine& engine) override;
     void lateFrame(Engine& engine, float dt) override;
     void collect(Engine& engine, DrawList& list) override;
@@ -84,6 +89,8 @@ class UISystem : public EngineSystem, public DrawSource {
     void writeTap(GameObject* target, bool handled);
 
     Engine& engine_;
+    LiveList<Canvas> canvases_;
+    LiveList<ScrollView> scrollViews_;
     Ref<GameObject> selected_;
     // The finger on the glass.
     bool down_ = false;
