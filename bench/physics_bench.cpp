@@ -1,5 +1,6 @@
 // The physics step under a busy scene: 200 moving bodies in a walled yard and 50 triggers
 // swept through it by their transforms, as animated tools are.
+#include "bench/BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
@@ -84,12 +85,14 @@ void BM_PhysicsStep200Bodies50Triggers(benchmark::State& state) {
     for (int i = 0; i < 200; ++i)
         yard.step(); // past the first pile-up
     Tally::contacts = 0;
+    bench::AllThreadsCpu cpu;
     for (auto _ : state)
         yard.step();
+    cpu.report(state, 1e6);
     state.counters["bodies"] = static_cast<double>(yard.world->bodyCount());
     state.counters["contacts/step"] =
         benchmark::Counter(static_cast<double>(Tally::contacts) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_PhysicsStep200Bodies50Triggers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep200Bodies50Triggers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -1,10 +1,13 @@
 // Drawing a level-sized frame with the software renderer at 1920 x 1080: 300 sprites, 40
 // UI elements and three particle systems, beside a bare clear-and-present and the same
 // triangles in one raw call.
+#include "bench/BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameRasterizer.h"
+#include "platform/render/PixelBuffer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -98,35 +101,51 @@ LevelFrame& level() {
 void BM_ClearAndPresent(benchmark::State& state) {
     LevelFrame& f = level();
     DrawList empty;
+    bench::AllThreadsCpu cpu;
     for (auto _ : state) {
         f.frame.draw(empty, {0.6f, 0.8f, 0.9f, 1});
         SDL_RenderPresent(f.frame.renderer());
     }
+    cpu.report(state, 1e3);
 }
-BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GatherLevelFrame(benchmark::State& state) {
     LevelFrame& f = level();
     DrawList list;
+    bench::AllThreadsCpu cpu;
     for (auto _ : state) {
         Renderer::of(f.engine).buildFrame(f.engine, list);
         benchmark::DoNotOptimize(list.commands().data());
     }
+    cpu.report(state, 1e3);
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
 }
-BENCHMARK(BM_GatherLevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GatherLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The game's rasterizer on 1, 2 or every usable core (0): wall time, and beside it the
+// processor time of all the drawing threads together.
 void BM_DrawLevelFrame(benchmark::State& state) {
     LevelFrame& f = level();
+    FrameRasterizer rasterizer(static_cast<unsigned>(state.range(0)));
+    auto target = PixelBuffer::make(1920, 1080);
     DrawList list;
+    bench::AllThreadsCpu cpu;
     for (auto _ : state) {
         const Color clear = Renderer::of(f.engine).buildFrame(f.engine, list);
-        f.frame.draw(list, clear);
-        SDL_RenderPresent(f.frame.renderer());
+        rasterizer.draw(list, clear, *target);
     }
+    cpu.report(state, 1e3);
+    state.counters["threads"] = rasterizer.threads();
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
 }
-BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLevelFrame)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same triangles, already in screen pixels, in one call with one texture.
 void BM_RawGeometryOneCall(benchmark::State& state) {
@@ -150,6 +169,7 @@ void BM_RawGeometryOneCall(benchmark::State& state) {
                                        tex->width(), tex->height());
     SDL_UpdateTexture(t, nullptr, tex->data(), tex->pitch());
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    bench::AllThreadsCpu cpu;
     for (auto _ : state) {
         SDL_SetRenderDrawColor(f.frame.renderer(), 150, 200, 230, 255);
         SDL_RenderClear(f.frame.renderer());
@@ -157,10 +177,11 @@ void BM_RawGeometryOneCall(benchmark::State& state) {
                            indices.data(), static_cast<int>(indices.size()));
         SDL_RenderPresent(f.frame.renderer());
     }
+    cpu.report(state, 1e3);
     SDL_DestroyTexture(t);
     state.counters["triangles"] = static_cast<double>(indices.size() / 3);
 }
-BENCHMARK(BM_RawGeometryOneCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGeometryOneCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace woolly
