@@ -1,12 +1,18 @@
 // The engine core under a level-sized load and far beyond it.
-#include "app/GameRegistry.h"
+#include "app/GameContent.h"
+#include "app/GameSetup.h"
 #include "bench/BenchSupport.h"
+#include "game/play/ChooseAction.h"
+#include "game/state/PrefKeys.h"
+#include "platform/PreferenceStore.h"
 #include "platform/anim/AnimationSetup.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneLibrary.h"
+#include "platform/headless/CommandLine.h"
+#include "platform/null/MemoryPreferenceStore.h"
 #include "platform/particles/ParticleWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSetup.h"
@@ -21,7 +27,10 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -63,22 +72,26 @@ void BM_FrameBareEngine10k(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBareEngine10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// N objects in trees of ten with every system of the game installed, as a headless run has
-// them: per tree a script and seven sprites, a collider, a looping animation, a sound source
-// and a UI image; a scroll view per hundred trees. Nothing is drawn (headless).
-struct SystemsScene {
-    Engine engine;
-    SpriteLibrary sprites;
+// The game as a headless run sets it up: every system, the assets, preferences in memory.
+struct HeadlessGame {
+    CommandLine commandLine;
+    GameSetup game{commandLine, WOOLLY_ASSET_DIR, false};
+    HeadlessGame() {
+        commandLine.headless = true;
+        std::string error;
+        if (!game.open(GameContent{}, {}, nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+        game.usePreferences(std::make_unique<MemoryPreferenceStore>());
+        game.engine().trace().setEnabled(true); // as in a run: the lines are kept in memory
+    }
+};
+
+// N objects in trees of ten with every system of the game installed: per tree a script and
+// seven sprites, a collider, a looping animation, a sound source and a UI image; a scroll
+// view per hundred trees. Nothing is drawn (headless).
+struct SystemsScene : HeadlessGame {
     explicit SystemsScene(int objects) {
-        registerGameClasses(engine.registry());
+        Engine& engine = game.engine();
         engine.registry().add<Idle>("Idle");
-        AudioSystem::install(engine, WOOLLY_ASSET_DIR, false);
-        ParticleWorld::install(engine, WOOLLY_ASSET_DIR, true);
-        Renderer::of(engine).setSprites(&sprites);
-        UISystem::of(engine);
-        installPhysics(engine);
-        installAnimation(engine);
-        SkeletalSystem::of(engine);
         GameObject* cam = engine.createObject("Main Camera");
         cam->setTag("MainCamera");
         cam->add<Camera>();
@@ -108,11 +121,12 @@ struct SystemsScene {
 
 void BM_FrameAllSystems(benchmark::State& state) {
     SystemsScene scene(static_cast<int>(state.range(0)));
+    Engine& engine = scene.game.engine();
     bench::AllThreadsCpu cpu;
     for (auto _ : state)
-        scene.engine.advanceFrame();
+        engine.advanceFrame();
     cpu.report(state, 1e6);
-    const double objects = static_cast<double>(scene.engine.objectCount());
+    const double objects = static_cast<double>(engine.objectCount());
     state.counters["objects"] = objects;
     // Flat across sizes when a frame grows linearly with the scene.
     state.counters["time_per_object"] =
@@ -125,6 +139,44 @@ BENCHMARK(BM_FrameAllSystems)
     ->Arg(100000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// Level 4 as played headless, each frame timed alone: the sheep walks to the first stop, the
+// right option is chosen, and the level plays on to its clear. Reported as the median frame
+// beside the mean (a fixed step or a scene event makes a few frames longer).
+void BM_HeadlessLevel4Frame(benchmark::State& state) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        HeadlessGame run;
+        Engine& engine = run.game.engine();
+        // As the level scenarios play it: sound and music on, the first sheep chosen.
+        engine.prefs().writeInt(PrefKeys::SoundPref, 1);
+        engine.prefs().writeInt(PrefKeys::MusicPref, 1);
+        engine.prefs().writeString(PrefKeys::CurrentSheep, "Sheep1");
+        engine.startWith("Level4");
+        double spent = 0;
+        for (int i = 0; i < 60 * 17; ++i) {
+            if (i == 60 * 5 && !chooseOption(engine, true))
+                state.SkipWithError("no choice panel at the stop");
+            const auto t0 = std::chrono::steady_clock::now();
+            engine.advanceFrame();
+            const double us =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            if (i > 0) frames.push_back(us); // the first frame loads the scene
+            spent += us;
+        }
+        state.SetIterationTime(spent * 1e-6);
+        const auto& lines = engine.trace().lines();
+        if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.find("\"clip\":\"level_clear\"") != std::string::npos;
+            }))
+            state.SkipWithError("the level was not cleared");
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_frame_us"] = frames[frames.size() / 2];
+    state.counters["p90_frame_us"] = frames[frames.size() * 9 / 10];
+    state.counters["frames"] = static_cast<double>(frames.size());
+}
+BENCHMARK(BM_HeadlessLevel4Frame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_FindByName(benchmark::State& state) {
     BigScene scene;

@@ -27,21 +27,25 @@ GameObject* shownPanel(Engine& engine) {
 
 } // namespace
 
+bool chooseOption(Engine& engine, bool right) {
+    GameObject* panel = shownPanel(engine);
+    if (!panel) return false;
+    for (std::size_t i = 0; i < 2 && i < panel->childCount(); ++i) {
+        GameObject* option = panel->childAt(i);
+        auto* answer = option->get<ChoiceAnswer>();
+        auto* button = option->get<Button>();
+        if (answer && button && answer->Right == right) {
+            UISystem::of(engine).tapButton(*button);
+            return true;
+        }
+    }
+    return false;
+}
+
 void installChooseAction(Engine& engine, HeadlessRunner& runner) {
     runner.setHandler(ScriptAction::Kind::Choose, [&engine](const ScriptAction& a) -> std::string {
-        const bool right = a.name == "right";
-        if (GameObject* panel = shownPanel(engine)) {
-            for (std::size_t i = 0; i < 2 && i < panel->childCount(); ++i) {
-                GameObject* option = panel->childAt(i);
-                auto* answer = option->get<ChoiceAnswer>();
-                auto* button = option->get<Button>();
-                if (answer && button && answer->Right == right) {
-                    UISystem::of(engine).tapButton(*button);
-                    return "";
-                }
-            }
-        }
-        engine.trace().write("tap", {{"target", nullptr}, {"handled", false}});
+        if (!chooseOption(engine, a.name == "right"))
+            engine.trace().write("tap", {{"target", nullptr}, {"handled", false}});
         return "";
     });
 }
