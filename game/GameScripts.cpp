@@ -2,6 +2,7 @@
 
 #include "game/ads/BannerAdScript.h"
 #include "game/ads/demoads.h"
+#include "game/gallery/ArtGallery.h"
 #include "game/home/HomeController.h"
 #include "game/home/LayerManager.h"
 #include "game/home/LevelController.h"
@@ -162,6 +163,11 @@ void registerGameScripts(ComponentRegistry& registry) {
         .field("LockSprite", &LevelController::LockSprite)
         .op("OnSelfClick", &LevelController::OnSelfClick);
     registry.add<UI>("UI");
+    registry.add<ArtGallery>("ArtGallery")
+        .field("Showcase", &ArtGallery::Showcase)
+        .op("NextPage", &ArtGallery::NextPage)
+        .op("PreviousPage", &ArtGallery::PreviousPage)
+        .op("PlayAll", &ArtGallery::PlayAll);
     registry.add<Other_UI>("Other_UI").field("Banner_ads", &Other_UI::Banner_ads);
     registry.add<LayerManager>("LayerManager");
     registry.add<NextLevelLabel>("NextLevelLabel");

@@ -5,6 +5,9 @@ Usage: tools/contact_sheet.py BEFORE_DIR AFTER_DIR OUT.png NAME [NAME [NAME]]
 Each row is one screenshot NAME.png (1920 x 1080) shrunk to 320 x 180: before, after, and
 where they differ (the largest channel difference in each 6 x 6 block, times 64, white on
 black; black everywhere means no difference at all).
+
+       tools/contact_sheet.py --grid OUT.png A.png B.png C.png D.png
+Four screenshots shrunk to 480 x 270, two by two.
 """
 import pathlib
 import struct
@@ -17,19 +20,26 @@ from image_diff import read_png  # noqa: E402
 CELL_W, CELL_H, STEP = 320, 180, 6
 
 
-def shrink(width, channels, px):
-    out = bytearray(CELL_W * CELL_H * 3)
+def shrink(width, channels, px, step=STEP):
+    cell_w, cell_h = width // step, len(px) // (width * channels) // step
+    out = bytearray(cell_w * cell_h * 3)
     stride = width * channels
-    for cy in range(CELL_H):
-        rows = [px[(cy * STEP + k) * stride:(cy * STEP + k + 1) * stride] for k in range(STEP)]
-        for cx in range(CELL_W):
+    for cy in range(cell_h):
+        rows = [px[(cy * step + k) * stride:(cy * step + k + 1) * stride] for k in range(step)]
+        for cx in range(cell_w):
             for ch in range(3):
                 total = 0
                 for row in rows:
-                    base = cx * STEP * channels + ch
-                    total += sum(row[base:base + STEP * channels:channels])
-                out[(cy * CELL_W + cx) * 3 + ch] = total // (STEP * STEP)
+                    base = cx * step * channels + ch
+                    total += sum(row[base:base + step * channels:channels])
+                out[(cy * cell_w + cx) * 3 + ch] = total // (step * step)
     return out
+
+
+def paste(sheet, cell, cell_w, cell_h, x0, y0):
+    for y in range(cell_h):
+        dst = ((y0 + y) * 960 + x0) * 3
+        sheet[dst:dst + cell_w * 3] = cell[y * cell_w * 3:(y + 1) * cell_w * 3]
 
 
 def difference(width, channels, a, b):
@@ -63,6 +73,13 @@ def write_png(path, width, height, rgb):
 
 
 def main(argv):
+    if len(argv) == 6 and argv[0] == "--grid":
+        sheet = bytearray(960 * 540 * 3)
+        for i, name in enumerate(argv[2:]):
+            w, _, c, px = read_png(name)
+            paste(sheet, shrink(w, c, px, 4), 480, 270, 480 * (i % 2), 270 * (i // 2))
+        write_png(argv[1], 960, 540, sheet)
+        return 0
     if len(argv) < 4:
         print(__doc__.strip())
         return 2
@@ -73,9 +90,7 @@ def main(argv):
         _, _, _, b = read_png(after / (name + ".png"))
         cells = [shrink(wa, ca, a), shrink(wa, ca, b), difference(wa, ca, a, b)]
         for col, cell in enumerate(cells):
-            for y in range(CELL_H):
-                dst = ((row * CELL_H + y) * 960 + col * CELL_W) * 3
-                sheet[dst:dst + CELL_W * 3] = cell[y * CELL_W * 3:(y + 1) * CELL_W * 3]
+            paste(sheet, cell, CELL_W, CELL_H, col * CELL_W, row * CELL_H)
     write_png(out, 960, 540, sheet)
     return 0
 

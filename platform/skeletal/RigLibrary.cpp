@@ -25,14 +25,28 @@ const Rig* RigLibrary::find(std::string_view name, std::string* error) {
     return slot.get();
 }
 
+std::vector<std::filesystem::path> RigLibrary::files() const {
+    std::error_code ec;
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+        if (entry.path().extension() == ".json") out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> RigLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& file : files())
+        out.push_back(file.stem().string());
+    for (const auto& [name, rig] : rigs_)
+        if (rig && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<std::string> RigLibrary::checkAll(const std::function<bool(const std::string&)>& spriteExists) {
     std::vector<std::string> problems;
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
+    for (const auto& file : files()) {
         std::string error;
         const std::string name = file.stem().string();
         const Rig* rig = find(name, &error);

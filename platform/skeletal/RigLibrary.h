@@ -26,10 +26,14 @@ class RigLibrary {
     // Reads every rig file of the folder and returns each problem as one line: a file that
     // does not read, and a part whose sprite `spriteExists` does not know.
     std::vector<std::string> checkAll(const std::function<bool(const std::string&)>& spriteExists);
+    // The name of every rig: each file of the folder and each rig put in from text.
+    std::vector<std::string> names() const;
     // Puts a rig read from text under `name` (tests, tools). Returns false with `error`.
     bool addFromText(const std::string& name, const std::string& text, std::string* error);
 
   private:
+    std::vector<std::filesystem::path> files() const;
+
     std::filesystem::path folder_;
     // Kept for the life of the library (figures hold pointers); nullptr: asked for before
     // and not usable.
