@@ -1,5 +1,11 @@
 #pragma once
 
+#include "game/play/GiftBox.h"
+#include "game/play/LevelClear.h"
+#include "game/play/LevelNavigation.h"
+#include "game/play/LevelUi.h"
+#include "game/play/SheepWalk.h"
+#include "game/play/StopFlags.h"
 #include "platform/core/AssetRef.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -20,10 +26,13 @@ class SkeletalAnimation;
 class SoundManager;
 class Text;
 
-// Drives the play of one level: binds to each loaded level scene, walks the sheep, follows
-// it with the camera, eases the progress bar, runs the decision stops' flags, the continue
-// offer, the clear and its rewards, and the move to the next scene. One lives across scene
-// loads together with the level UI ("GameUI") and the choice bubble (its child 0).
+// Drives the play of one level. It is what the scenes, the buttons, the delayed calls and the
+// other scripts name: it binds to each loaded level scene (finding the level UI's objects
+// once, in LevelUi) and hands each operation to the part that owns it: the sheep's walk
+// (SheepWalk), the decision stops' flags and the continue offer (StopFlags), the clear and
+// its coins (LevelClear), the gift meter and box (GiftBox), and leaving the level
+// (LevelNavigation). Its fields are the level's state, shared by those parts. One lives
+// across scene loads together with the level UI ("GameUI") and the choice bubble (its child 0).
 class GameManager : public Script {
   public:
     // Fields, in the order the level data knows them.
@@ -32,10 +41,6 @@ class GameManager : public Script {
     Ref<SkeletalAnimation> sAnim;
     Ref<GameObject> cam;
     Ref<GameObject> FinishLine;
-    Ref<GameObject> ClearPop;
-    Ref<GameObject> FailPop;
-    Ref<GameObject> AskPop;
-    Ref<GameObject> GiftPop;
     static Vec2 lastPos;
     std::int32_t totalPhases = 0;
     static std::int32_t clearedPhase;
@@ -119,33 +124,27 @@ class GameManager : public Script {
     void onFrame() override;
 
   private:
+    friend class SheepWalk;
+    friend class StopFlags;
+    friend class LevelClear;
+    friend class GiftBox;
+    friend class LevelNavigation;
+
     bool inLevelScene() const;
     bool boundToThisScene() const;
-    bool referencesGone() const;
     void levelSetUp();
-    void snapCamera();
-    void showLevelNumbers();
-    void giftMeterStep();
-    void openGiftPop();
-    // The meter and its twin at 0 (the stored "GiftFill" is the caller's business).
-    void emptyGiftMeter();
-    // The gift pop-up gives way to the clear pop-up with its double-reward button live again.
-    void backToClearPop();
-    void nextSceneRule();
-    void reloadLevel();
-    void followUp(std::int32_t cInt);
-    float progressTarget() const;
     SoundManager* sound();
-    static void spend(GameObject* button);
-    static bool usable(GameObject* button);
-    static void setAnimatorEnabled(GameObject* obj, bool enabled);
-    static void setText(GameObject* obj, const std::string& text);
-    static int shownNumber(GameObject* obj);
-    void setFill(Image* image, float fill);
+    LevelUi& ui() { return ui_; }
+    void reloadLevel() { navigation_.reloadLevel(); }
+    void offerDoubleReward() { clear_.offerDoubleReward(); }
 
     std::uint64_t boundScene_ = 0; // the scene serial ResetAll last bound to
-    bool boundCamera_ = false, boundSheep_ = false, boundFill_ = false;
-    std::int32_t coinFollowUp_ = -1;
+    LevelUi ui_;
+    SheepWalk walk_{*this};
+    StopFlags stops_{*this};
+    LevelClear clear_{*this};
+    GiftBox gift_{*this};
+    LevelNavigation navigation_{*this};
 };
 
 } // namespace woolly

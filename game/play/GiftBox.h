@@ -1,0 +1,35 @@
+#pragma once
+
+namespace woolly {
+
+class GameManager;
+
+// The gift meter on the clear pop-up (a quarter per clear) and the gift pop-up that a full
+// meter opens: the box opened by a rewarded video hands out a gift sheep or 500 coins, or the
+// gift is declined.
+class GiftBox {
+  public:
+    explicit GiftBox(GameManager& gm) : gm_(gm) {}
+
+    // Every frame while the clear pop-up is shown.
+    void meterStep();
+    void EnableNoneedWait();
+    void OpenBox();
+    void AfterRewardOfOpenBox();
+    void EnableGift();
+    void GiftDisableWait();
+    void NoNeedGift();
+
+  private:
+    void openGiftPop();
+    // Everything a gift sheep writes to the store, together; `given` is the new "SheepGift".
+    void saveGiftSheep(int given);
+    // The meter and its twin at 0 (the stored "GiftFill" is the caller's business).
+    void emptyMeter();
+    // The gift pop-up gives way to the clear pop-up with its double-reward button live again.
+    void backToClearPop();
+
+    GameManager& gm_;
+};
+
+} // namespace woolly

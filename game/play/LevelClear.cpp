@@ -1,0 +1,126 @@
+#include "game/play/LevelClear.h"
+
+#include "game/ads/demoads.h"
+#include "game/play/CoinMover.h"
+#include "game/play/GameManager.h"
+#include "game/play/LevelOrder.h"
+#include "game/sound/SoundManager.h"
+#include "game/state/PrefKeys.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ads/Reachability.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UISystem.h"
+
+#include <charconv>
+
+namespace woolly {
+
+void LevelClear::OnLevelClear() {
+    gm_.xOffset = 0;
+    gm_.IsWalking = false;
+    gm_.BehaveSheepTo(4, "5-jumping sheep");
+    gm_.callLater("ClearWait", 3);
+}
+
+void LevelClear::saveClear() {
+    LevelOrder::recordClear(gm_.engine().prefs(), gm_.engine().activeSceneIndex());
+}
+
+void LevelClear::ClearWait() {
+    Engine& engine = gm_.engine();
+    const LevelUi& ui = gm_.ui();
+    PreferenceStore& prefs = engine.prefs();
+    saveClear();
+    if (GameObject* confetti = engine.findByName("FinalConfetti")) confetti->setActive(false);
+    if (GameObject* clear = ui.clearPop.get()) clear->setActive(true);
+    offerDoubleReward();
+    LevelUi::setText(ui.coinCounterText.get(), std::to_string(prefs.readInt(PrefKeys::Coins)));
+    if (GameObject* mult = ui.multiplier.get()) {
+        gm_.multiplier = ui.multiplier;
+        gm_.rMultiply = engine.random().range(0, static_cast<int>(mult->childCount()));
+        for (std::size_t i = 0; i < mult->childCount(); ++i)
+            mult->childAt(i)->setActive(static_cast<std::int32_t>(i) == gm_.rMultiply);
+    }
+    LevelUi::setText(ui.achieveCoinText.get(), std::to_string(prefs.readInt(PrefKeys::Level) * 100));
+}
+
+void LevelClear::offerDoubleReward() {
+    const LevelUi& ui = gm_.ui();
+    if (GameObject* badge = ui.doubleRewardBadge.get()) badge->setActive(true);
+    LevelUi::setAnimatorEnabled(ui.doubleRewardBtn.get(), true);
+}
+
+void LevelClear::GetMultipliedReward() {
+    Engine& engine = gm_.engine();
+    GameObject* tapped = UISystem::selected(engine);
+    gm_.gMult = tapped ? tapped->ref() : Ref<GameObject>();
+    if (!LevelUi::usable(tapped) || !gm_.CanTap) return;
+    if (!Reachability::of(engine).online()) {
+        gm_.AlertOf("Not Internet Connection!");
+        return;
+    }
+    if (auto* sm = gm_.sound()) sm->onButtinTap();
+    if (auto* ads = engine.findByType<demoads>()) ads->ShowAd("MultipleCoin");
+}
+
+void LevelClear::OnVideoStart() {
+    GameObject* achieve = gm_.ui().achieveCoinText.get();
+    int factor = 1;
+    if (GameObject* mult = gm_.multiplier.get())
+        if (GameObject* chosen = mult->childAt(static_cast<std::size_t>(gm_.rMultiply))) {
+            const std::string& n = chosen->name();
+            std::from_chars(n.data(), n.data() + n.size(), factor);
+        }
+    gm_.TotalCoins = LevelUi::shownNumber(achieve) * factor;
+    LevelUi::setText(achieve, std::to_string(gm_.TotalCoins));
+    LevelUi::setAnimatorEnabled(gm_.gMult.get(), false);
+    LevelUi::spend(gm_.gMult.get());
+    gm_.CanTap = false;
+}
+
+void LevelClear::AfterRewardAdOfDoubleCoin() {
+    OnVideoStart();
+    const LevelUi& ui = gm_.ui();
+    if (GameObject* dbl = ui.doubleRewardBtn.get()) {
+        LevelUi::spend(dbl);
+        if (GameObject* badge = ui.doubleRewardBadge.get()) badge->setActive(false);
+        LevelUi::setAnimatorEnabled(dbl, false);
+    }
+    SpawnCoins(0);
+}
+
+void LevelClear::SpawnCoins(std::int32_t cInt) {
+    gm_.startRoutine("SpawnCoins", [this, cInt](int step) -> std::optional<double> {
+        Engine& engine = gm_.engine();
+        // Step 0 starts the wait before the first coin; step k makes coin k (1 to 20). The
+        // coin's start and parent are those of the pop-up shown at that moment (clear or gift).
+        if (step > 0) {
+            const int i = step - 1;
+            GameObject* coin = engine.instantiate("Coin");
+            if (coin) {
+                if (auto* mover = coin->get<CoinMover>()) {
+                    if (GameObject* from = engine.findByName("CoinSpawnTarget")) mover->target = from->ref();
+                    mover->val = gm_.TotalCoins / 20;
+                }
+                if (GameObject* parent = engine.findByName("SpawnedCoinParent"))
+                    coin->setParent(parent, false);
+            }
+            if (i == 19) {
+                followUp(cInt);
+                return std::nullopt;
+            }
+        }
+        return 0.07;
+    });
+}
+
+void LevelClear::followUp(std::int32_t cInt) {
+    if (cInt == 3)
+        gm_.callLater("NextWait", 1.5);
+    else if (cInt == 2)
+        gm_.callLater("GiftDisableWait", 1.5);
+    else if (cInt == 0)
+        gm_.callLater("NextByReward", 1.5);
+}
+
+} // namespace woolly

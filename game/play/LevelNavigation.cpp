@@ -1,0 +1,152 @@
+#include "game/play/LevelNavigation.h"
+
+#include "game/ads/BannerAdScript.h"
+#include "game/home/HomeController.h"
+#include "game/play/GameManager.h"
+#include "game/play/LevelOrder.h"
+#include "game/sound/SoundManager.h"
+#include "game/state/PrefKeys.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ads/Reachability.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UISystem.h"
+
+namespace woolly {
+
+namespace {
+constexpr const char* kHome = "_Home";
+} // namespace
+
+void LevelNavigation::showLevelNumbers() {
+    Engine& engine = gm_.engine();
+    if (HomeController::IsComeFromLevelSelection) return;
+    if (engine.prefs().readString(PrefKeys::IsCrossed20) != PrefKeys::Yes) return;
+    const int display = engine.prefs().readInt(PrefKeys::DisplayLevelInt);
+    LevelUi& ui = gm_.ui();
+    ui.bindLevelNumbers(engine);
+    LevelUi::setText(ui.currentLevelText.get(), std::to_string(display));
+    LevelUi::setText(ui.nextLevelText.get(), std::to_string(display + 1));
+}
+
+void LevelNavigation::NextLevel() {
+    Engine& engine = gm_.engine();
+    GameObject* tapped = UISystem::selected(engine);
+    gm_.nxtBtn = tapped ? tapped->ref() : Ref<GameObject>();
+    if (!LevelUi::usable(tapped) || !gm_.CanTap) return;
+    if (auto* sm = gm_.sound()) sm->onButtinTap();
+    LevelUi::spend(tapped);
+    gm_.TotalCoins = LevelUi::shownNumber(gm_.ui().achieveCoinText.get());
+    gm_.SpawnCoins(3);
+    gm_.CanTap = false;
+}
+
+void LevelNavigation::NextWait() {
+    InterstitialOnNext();
+}
+
+void LevelNavigation::InterstitialOnNext() {
+    Engine& engine = gm_.engine();
+    PreferenceStore& prefs = engine.prefs();
+    const int count = prefs.readInt(PrefKeys::ClearInter) + 1;
+    prefs.writeInt(PrefKeys::ClearInter, count);
+    if (count % 2 != 0 || !Reachability::of(engine).online()) {
+        AfterInter();
+        return;
+    }
+    // With no interstitial loaded the banner script has already moved on through AfterInter.
+    GameManager::ishowinter = true;
+    if (auto* banner = engine.findByType<BannerAdScript>()) banner->Fullads();
+    if (GameManager::ishowinter) AfterInter();
+}
+
+void LevelNavigation::AfterInter() {
+    GameManager::ishowinter = false;
+    nextSceneRule();
+}
+
+void LevelNavigation::NextByReward() {
+    nextSceneRule();
+}
+
+void LevelNavigation::nextSceneRule() {
+    Engine& engine = gm_.engine();
+    GameManager::lastPos = {};
+    const int index = engine.activeSceneIndex();
+    if (HomeController::IsComeFromLevelSelection) {
+        if (index + 1 < 21) {
+            engine.loadScene(index + 1);
+            return;
+        }
+        HomeController::IsComeFromLevelSelection = false;
+    } else if (engine.prefs().readString(PrefKeys::IsCrossed20) != PrefKeys::Yes) {
+        engine.loadScene(index + 1);
+        return;
+    }
+    SceneInt();
+    engine.loadScene("Level" + std::to_string(gm_.FinalInt));
+}
+
+void LevelNavigation::SceneInt() {
+    gm_.FinalInt = LevelOrder::drawLevel(gm_.engine().prefs(), gm_.engine().random());
+}
+
+void LevelNavigation::OnRetry() {
+    InterstitialOnRetry();
+    if (auto* sm = gm_.sound()) sm->onButtinTap();
+}
+
+void LevelNavigation::InterstitialOnRetry() {
+    Engine& engine = gm_.engine();
+    if (!Reachability::of(engine).online()) {
+        AfterRetryVideo();
+        return;
+    }
+    GameManager::isRetryVideo = true;
+    if (auto* banner = engine.findByType<BannerAdScript>()) banner->Fullads();
+    if (GameManager::isRetryVideo) AfterRetryVideo();
+}
+
+void LevelNavigation::AfterRetryVideo() {
+    GameManager::isRetryVideo = false;
+    GameManager::lastPos = {};
+    reloadLevel();
+}
+
+void LevelNavigation::reloadLevel() {
+    // By build index; a scene outside the build order (a test level) by its name.
+    Engine& engine = gm_.engine();
+    if (engine.activeSceneIndex() >= 0)
+        engine.loadScene(engine.activeSceneIndex());
+    else
+        engine.loadScene(engine.activeSceneName());
+}
+
+void LevelNavigation::OnHome() {
+    gm_.cancelAllCalls();
+    if (auto* sm = gm_.sound()) sm->onButtinTap();
+    gm_.callLater("HomeWait", 0.02);
+    InterstitialOnHome();
+    gm_.engine().loadScene(kHome);
+}
+
+void LevelNavigation::InterstitialOnHome() {
+    if (auto* banner = gm_.engine().findByType<BannerAdScript>()) banner->Fullads();
+}
+
+void LevelNavigation::HomeWait() {
+    if (GameObject* fail = gm_.ui().failPop.get()) fail->setActive(false);
+    // The fail overlay went with the level scene unless the home scene has not loaded yet.
+    if (GameObject* overlay = gm_.ui().failOverlay.get()) overlay->setActive(false);
+}
+
+void LevelNavigation::AlertOf(const std::string& Caption) {
+    Engine& engine = gm_.engine();
+    if (auto* sm = gm_.sound()) sm->onError();
+    GameObject* toast = engine.instantiate("ToastText", engine.findByName("Frontcanvas"));
+    if (!toast) return;
+    LevelUi::setText(toast->child(0), Caption);
+    engine.trace().write("toast", {{"text", Caption}});
+    engine.destroy(toast, 2);
+}
+
+} // namespace woolly

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+
+namespace woolly {
+
+class GameManager;
+class GameObject;
+
+// How a decision stop ends: the choice lock, the green flag (walk on) and the red flag (the
+// angry sheep, then the continue offer with its countdown or the fail pop-up), and the
+// continue paid by a rewarded video.
+class StopFlags {
+  public:
+    explicit StopFlags(GameManager& gm) : gm_(gm) {}
+
+    void GiveGreenFlag(Ref<GameObject> ObjToDisable);
+    void GiveRedFlag();
+    void CanChooseMrthod();
+    void ChooseWait();
+    void WalkAgain();
+    void AskWait();
+    void CountDown();
+    void OnNoNeed();
+    void LevelFail();
+    void OnAdContinueBtn();
+    void AfterRewardAdOfContinue();
+
+  private:
+    GameManager& gm_;
+};
+
+} // namespace woolly
