@@ -53,6 +53,8 @@ void StopFlags::AskWait() {
     if (GameObject* ask = ui.askPop.get()) ask->setActive(true);
     gm_.fInt = 5;
     gm_.TimerText = ui.timerText;
+    // Every offer opens with a live continue button, also after one that ran out untouched.
+    LevelUi::restore(ui.continueBtn.get());
     if (GameObject* glow = ui.continueGlow.get()) glow->setActive(true);
     LevelUi::setAnimatorEnabled(ui.continueBtn.get(), true);
     gm_.callLater("CountDown", 2);
