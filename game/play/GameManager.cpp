@@ -1,6 +1,8 @@
 #include "game/play/GameManager.h"
 
+#include "game/ads/demoads.h"
 #include "game/sound/SoundManager.h"
+#include "platform/ads/Reachability.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 
 namespace woolly {
 
@@ -43,6 +46,23 @@ SoundManager* GameManager::sound() {
         if (auto* found = engine().findByType<SoundManager>())
             sManager = found->object().getRef<SoundManager>();
     return sManager.get();
+}
+
+GameObject* GameManager::takeTappedButton(Ref<GameObject>& into) {
+    GameObject* tapped = UISystem::selected(engine());
+    into = tapped ? tapped->ref() : Ref<GameObject>();
+    return LevelUi::usable(tapped) ? tapped : nullptr;
+}
+
+bool GameManager::onlineOrToast() {
+    if (Reachability::of(engine()).online()) return true;
+    AlertOf("Not Internet Connection!");
+    return false;
+}
+
+void GameManager::askForVideo(const char* reward) {
+    if (auto* sm = sound()) sm->onButtinTap();
+    if (auto* ads = engine().findByType<demoads>()) ads->ShowAd(reward);
 }
 
 // --- Life across scenes -------------------------------------------------------------------

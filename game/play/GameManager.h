@@ -137,6 +137,12 @@ class GameManager : public Script {
     LevelUi& ui() { return ui_; }
     void reloadLevel() { navigation_.reloadLevel(); }
     void offerDoubleReward() { clear_.offerDoubleReward(); }
+    // The button the player has just tapped, kept in `into`; nullptr when it is spent.
+    GameObject* takeTappedButton(Ref<GameObject>& into);
+    // True when online; otherwise the toast "Not Internet Connection!".
+    bool onlineOrToast();
+    // The tap sound and a rewarded video for the reward name.
+    void askForVideo(const char* reward);
 
     std::uint64_t boundScene_ = 0; // the scene serial ResetAll last bound to
     LevelUi ui_;

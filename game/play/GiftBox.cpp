@@ -1,16 +1,13 @@
 #include "game/play/GiftBox.h"
 
-#include "game/ads/demoads.h"
 #include "game/play/GameManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
-#include "platform/ads/Reachability.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UISystem.h"
 
 namespace woolly {
 
@@ -65,17 +62,9 @@ void GiftBox::EnableNoneedWait() {
 }
 
 void GiftBox::OpenBox() {
-    Engine& engine = gm_.engine();
-    GameObject* tapped = UISystem::selected(engine);
-    gm_.oBox = tapped ? tapped->ref() : Ref<GameObject>();
-    if (!LevelUi::usable(tapped)) return;
-    if (!Reachability::of(engine).online()) {
-        gm_.AlertOf("Not Internet Connection!");
-        return;
-    }
-    if (!gm_.CanCloseGift) return;
-    if (auto* sm = gm_.sound()) sm->onButtinTap();
-    if (auto* ads = engine.findByType<demoads>()) ads->ShowAd("OpenVideo");
+    // The toast shows whether or not the box may still be opened.
+    if (!gm_.takeTappedButton(gm_.oBox) || !gm_.onlineOrToast() || !gm_.CanCloseGift) return;
+    gm_.askForVideo("OpenVideo");
 }
 
 void GiftBox::AfterRewardOfOpenBox() {

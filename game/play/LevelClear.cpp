@@ -1,15 +1,12 @@
 #include "game/play/LevelClear.h"
 
-#include "game/ads/demoads.h"
 #include "game/play/CoinMover.h"
 #include "game/play/GameManager.h"
 #include "game/play/LevelOrder.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
-#include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/UISystem.h"
 
 #include <charconv>
 
@@ -51,16 +48,8 @@ void LevelClear::offerDoubleReward() {
 }
 
 void LevelClear::GetMultipliedReward() {
-    Engine& engine = gm_.engine();
-    GameObject* tapped = UISystem::selected(engine);
-    gm_.gMult = tapped ? tapped->ref() : Ref<GameObject>();
-    if (!LevelUi::usable(tapped) || !gm_.CanTap) return;
-    if (!Reachability::of(engine).online()) {
-        gm_.AlertOf("Not Internet Connection!");
-        return;
-    }
-    if (auto* sm = gm_.sound()) sm->onButtinTap();
-    if (auto* ads = engine.findByType<demoads>()) ads->ShowAd("MultipleCoin");
+    if (!gm_.takeTappedButton(gm_.gMult) || !gm_.CanTap || !gm_.onlineOrToast()) return;
+    gm_.askForVideo("MultipleCoin");
 }
 
 void LevelClear::OnVideoStart() {

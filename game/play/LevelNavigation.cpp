@@ -9,7 +9,6 @@
 #include "platform/PreferenceStore.h"
 #include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/UISystem.h"
 
 namespace woolly {
 
@@ -29,10 +28,8 @@ void LevelNavigation::showLevelNumbers() {
 }
 
 void LevelNavigation::NextLevel() {
-    Engine& engine = gm_.engine();
-    GameObject* tapped = UISystem::selected(engine);
-    gm_.nxtBtn = tapped ? tapped->ref() : Ref<GameObject>();
-    if (!LevelUi::usable(tapped) || !gm_.CanTap) return;
+    GameObject* tapped = gm_.takeTappedButton(gm_.nxtBtn);
+    if (!tapped || !gm_.CanTap) return;
     if (auto* sm = gm_.sound()) sm->onButtinTap();
     LevelUi::spend(tapped);
     gm_.TotalCoins = LevelUi::shownNumber(gm_.ui().achieveCoinText.get());
@@ -53,10 +50,15 @@ void LevelNavigation::InterstitialOnNext() {
         AfterInter();
         return;
     }
-    // With no interstitial loaded the banner script has already moved on through AfterInter.
-    GameManager::ishowinter = true;
-    if (auto* banner = engine.findByType<BannerAdScript>()) banner->Fullads();
-    if (GameManager::ishowinter) AfterInter();
+    askForInterstitial(GameManager::ishowinter, &LevelNavigation::AfterInter);
+}
+
+void LevelNavigation::askForInterstitial(bool& waiting, void (LevelNavigation::*move)()) {
+    // With no interstitial loaded the banner script has already made the move (and cleared
+    // the flag); otherwise the move happens now, while the interstitial shows.
+    waiting = true;
+    if (auto* banner = gm_.engine().findByType<BannerAdScript>()) banner->Fullads();
+    if (waiting) (this->*move)();
 }
 
 void LevelNavigation::AfterInter() {
@@ -101,9 +103,7 @@ void LevelNavigation::InterstitialOnRetry() {
         AfterRetryVideo();
         return;
     }
-    GameManager::isRetryVideo = true;
-    if (auto* banner = engine.findByType<BannerAdScript>()) banner->Fullads();
-    if (GameManager::isRetryVideo) AfterRetryVideo();
+    askForInterstitial(GameManager::isRetryVideo, &LevelNavigation::AfterRetryVideo);
 }
 
 void LevelNavigation::AfterRetryVideo() {

@@ -34,6 +34,7 @@ class LevelNavigation {
 
   private:
     void nextSceneRule();
+    void askForInterstitial(bool& waiting, void (LevelNavigation::*move)());
 
     GameManager& gm_;
 };

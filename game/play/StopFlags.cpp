@@ -1,14 +1,11 @@
 #include "game/play/StopFlags.h"
 
-#include "game/ads/demoads.h"
 #include "game/play/GameManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
-#include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UISystem.h"
 
 namespace woolly {
 
@@ -90,16 +87,8 @@ void StopFlags::LevelFail() {
 }
 
 void StopFlags::OnAdContinueBtn() {
-    Engine& engine = gm_.engine();
-    GameObject* tapped = UISystem::selected(engine);
-    gm_.AdBtn = tapped ? tapped->ref() : Ref<GameObject>();
-    if (!LevelUi::usable(tapped)) return;
-    if (!Reachability::of(engine).online()) {
-        gm_.AlertOf("Not Internet Connection!");
-        return;
-    }
-    if (auto* sm = gm_.sound()) sm->onButtinTap();
-    if (auto* ads = engine.findByType<demoads>()) ads->ShowAd("Contiune");
+    if (!gm_.takeTappedButton(gm_.AdBtn) || !gm_.onlineOrToast()) return;
+    gm_.askForVideo("Contiune");
 }
 
 void StopFlags::AfterRewardAdOfContinue() {
