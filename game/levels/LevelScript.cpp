@@ -60,6 +60,13 @@ void LevelScript::giveRedFlag() {
     if (GameManager* gm = gameManager()) gm->GiveRedFlag();
 }
 
+bool LevelScript::sheepNearStop(float range) const {
+    const GameObject* sheep = object().engine().tryFindByTag("Player");
+    const GameObject* stop = phaseObject();
+    if (!sheep || !stop) return false;
+    return (sheep->position().xy() - stop->position().xy()).sqrMagnitude() < range * range;
+}
+
 void LevelScript::setSheepWalking(bool walking) {
     if (GameManager* gm = gameManager()) gm->IsWalking = walking;
 }
@@ -96,6 +103,12 @@ bool LevelScript::showChild(GameObject* parent, std::size_t index, bool shown) {
     if (!c) return false;
     c->setActive(shown);
     return true;
+}
+
+void LevelScript::showOnlyChild(GameObject* parent, std::int32_t index) {
+    if (!parent) return;
+    for (std::size_t i = 0; i < parent->childCount(); ++i)
+        parent->childAt(i)->setActive(static_cast<std::int32_t>(i) == index);
 }
 
 void LevelScript::setRendererEnabled(GameObject* obj, bool enabled) {

@@ -48,6 +48,9 @@ class LevelScript : public Script {
     void giveGreenFlagTo(const std::string& groupName);
     void giveRedFlag();
 
+    // Whether the sheep (tag "Player") stands less than `range` from the stop, in x and y.
+    bool sheepNearStop(float range) const;
+
     void setSheepWalking(bool walking);
     void behaveSheep(std::int32_t track, const std::string& animation);
 
@@ -55,6 +58,8 @@ class LevelScript : public Script {
     void setAnimatorEnabled(bool enabled, GameObject* on = nullptr);
     // Shows or hides the child at `index` of `parent`; false when there is no such child.
     static bool showChild(GameObject* parent, std::size_t index, bool shown);
+    // Shows the child at `index` of `parent` and hides all its other children.
+    static void showOnlyChild(GameObject* parent, std::int32_t index);
     static void setRendererEnabled(GameObject* obj, bool enabled);
     static void setColliderEnabled(GameObject* obj, bool enabled);
     static void playParticles(GameObject* obj);

@@ -4,6 +4,7 @@
 #include "game/levels/Level2.h"
 #include "game/levels/Level3.h"
 #include "game/levels/Level4.h"
+#include "game/levels/Level8.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -36,6 +37,20 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("CompleteBridge", &Level4::CompleteBridge)
         .op("ClearLevelHere", &Level4::ClearLevelHere)
         .op("FailLevelHere", &Level4::FailLevelHere);
+    registerLevelScript<Level8>(registry, "Level8")
+        .field("Bull", &Level8::Bull)
+        .field("digClip", &Level8::digClip)
+        .field("roarClip", &Level8::roarClip)
+        .field("LoopOnce", &Level8::LoopOnce)
+        .field("RightObj", &Level8::RightObj)
+        .field("WrongObj", &Level8::WrongObj)
+        .field("a", &Level8::a)
+        .field("b", &Level8::b)
+        .field("aInt", &Level8::aInt)
+        .field("HitInt", &Level8::HitInt)
+        .op("PWait", &Level8::PWait)
+        .op("Clearlevel", &Level8::Clearlevel)
+        .op("PartiWait", &Level8::PartiWait);
 }
 
 } // namespace woolly
