@@ -93,8 +93,102 @@ void CoverageMask::resolve() const {
     dirty_ = false;
 }
 
-void CoverageMask::strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap) {
+void CoverageMask::strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap,
+                                  Join join, float miterLimit) {
     if (points.empty() || lineWidth <= 0) return;
+    if (join == Join::Round) {
+        strokeByDistance(points, closed, lineWidth, cap);
+        return;
+    }
+    // The pieces of a line add up by the nonzero rule, whatever a fill before asked for.
+    resolve();
+    const bool evenOdd = evenOdd_;
+    evenOdd_ = false;
+    strokeAsPolygons(points, closed, lineWidth, cap, join, miterLimit);
+    resolve();
+    evenOdd_ = evenOdd;
+}
+
+void CoverageMask::fillPositive(std::vector<Vec2> points) {
+    float area = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % points.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0) std::reverse(points.begin(), points.end());
+    fillPolygon(points);
+}
+
+void CoverageMask::strokeAsPolygons(const std::vector<Vec2>& input, bool closed, float lineWidth, Cap cap,
+                                    Join join, float miterLimit) {
+    // Pieces of no length say nothing about the line's direction.
+    std::vector<Vec2> pts;
+    for (Vec2 p : input)
+        if (pts.empty() || (p - pts.back()).sqrMagnitude() > 1e-12f) pts.push_back(p);
+    if (closed && pts.size() > 1 && (pts.front() - pts.back()).sqrMagnitude() <= 1e-12f) pts.pop_back();
+    const float half = lineWidth * 0.5f;
+    const std::size_t n = pts.size();
+    auto disc = [&](Vec2 c) {
+        const float step = 2.0f * std::acos(std::max(0.0f, 1.0f - 0.1f / std::max(half, 0.5f)));
+        const int pieces =
+            std::clamp(static_cast<int>(std::ceil(6.2831853f / std::max(step, 0.01f))), 8, 256);
+        std::vector<Vec2> ring;
+        for (int i = 0; i < pieces; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(pieces);
+            ring.push_back({c.x + half * std::cos(a), c.y + half * std::sin(a)});
+        }
+        fillPositive(ring);
+    };
+    if (n < 2) {
+        if (n == 1 && cap == Cap::Round) disc(pts[0]);
+        if (n == 1 && cap == Cap::Square)
+            fillPositive({{pts[0].x - half, pts[0].y - half},
+                          {pts[0].x + half, pts[0].y - half},
+                          {pts[0].x + half, pts[0].y + half},
+                          {pts[0].x - half, pts[0].y + half}});
+        return;
+    }
+    auto direction = [&](std::size_t i) {
+        const Vec2 d = pts[(i + 1) % n] - pts[i];
+        const float len = std::sqrt(d.sqrMagnitude());
+        return d * (1.0f / len);
+    };
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Vec2 d = direction(i);
+        const Vec2 side{-d.y * half, d.x * half};
+        Vec2 p = pts[i], q = pts[(i + 1) % n];
+        if (!closed && cap == Cap::Square) {
+            if (i == 0) p = p - d * half;
+            if (i + 1 == segments) q = q + d * half;
+        }
+        fillPositive({p + side, q + side, q - side, p - side});
+    }
+    if (!closed && cap == Cap::Round) {
+        disc(pts.front());
+        disc(pts.back());
+    }
+    // The joins, on the outer side of each turn.
+    for (std::size_t v = closed ? 0 : 1; v < (closed ? n : n - 1); ++v) {
+        const Vec2 d1 = direction((v + n - 1) % n), d2 = direction(v);
+        const float cross = d1.x * d2.y - d1.y * d2.x;
+        if (std::fabs(cross) < 1e-6f && d1.x * d2.x + d1.y * d2.y > 0) continue; // straight on
+        const float s = cross > 0 ? -1.0f : 1.0f;                                // outer side
+        const Vec2 c = pts[v];
+        const Vec2 o1 = c + Vec2{-d1.y, d1.x} * (half * s), o2 = c + Vec2{-d2.y, d2.x} * (half * s);
+        const float cosHalf = std::sqrt(std::max(0.0f, (1 + d1.x * d2.x + d1.y * d2.y) * 0.5f));
+        if (join == Join::Miter && cosHalf > 1e-6f && 1.0f / cosHalf <= miterLimit) {
+            const Vec2 mid = (o1 - c) + (o2 - c);
+            const float len = std::sqrt(mid.sqrMagnitude());
+            const Vec2 tip = len > 0 ? c + mid * (half / cosHalf / len) : o1;
+            fillPositive({c, o1, tip, o2});
+        } else {
+            fillPositive({c, o1, o2});
+        }
+    }
+}
+
+void CoverageMask::strokeByDistance(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap) {
     resolve();
     const float half = lineWidth * 0.5f;
     const std::size_t n = points.size();

@@ -16,6 +16,10 @@ class CoverageMask {
     // How the open ends of a line look: a half disc, cut square at the end point, or cut
     // square half a width beyond it.
     enum class Cap { Round, Butt, Square };
+    // How two pieces of a line meet: rounded, cut straight across the outer corner, or
+    // pointed (cut like a bevel where the point would be longer than `miterLimit` times the
+    // line's width).
+    enum class Join { Round, Bevel, Miter };
 
     CoverageMask(int width, int height);
     int width() const { return width_; }
@@ -27,13 +31,22 @@ class CoverageMask {
     // covered; with the even-odd rule every second crossing leaves the shape.
     void fillPolygon(const std::vector<Vec2>& points);
     void setEvenOdd(bool evenOdd) { evenOdd_ = evenOdd; }
-    // A line of `lineWidth` pixels along the points, with round joins and the given ends.
-    void strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap = Cap::Round);
+    // A line of `lineWidth` pixels along the points, with the given ends and joins.
+    void strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap = Cap::Round,
+                        Join join = Join::Round, float miterLimit = 4);
 
     float at(int x, int y) const;
 
   private:
     void addEdge(Vec2 a, Vec2 b);
+    // Round joins: each pixel covered by its distance to the nearest piece.
+    void strokeByDistance(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap);
+    // Other joins: the line as polygons (a rectangle a piece, a wedge a join, the ends) filled
+    // together, so that where they meet nothing shows.
+    void strokeAsPolygons(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap, Join join,
+                          float miterLimit);
+    // A polygon turned counter-clockwise first, so that overlapping pieces add up.
+    void fillPositive(std::vector<Vec2> points);
     void resolve() const;
 
     int width_;

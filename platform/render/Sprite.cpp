@@ -184,7 +184,7 @@ std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
             mask.clear();
             const float width = shape.strokeWidth * scaleOf(shape.transform) * density2;
             for (const auto& c : outlines)
-                mask.strokePolyline(c.points, c.closed, width, shape.cap);
+                mask.strokePolyline(c.points, c.closed, width, shape.cap, shape.join, shape.miterLimit);
             paintOver(shape.stroke, shape.strokeOpacity);
         }
     }

@@ -49,6 +49,7 @@ struct Subpath {
 struct SpriteShape {
     enum class Type { Circle, Ellipse, Rect, Path };
     using Cap = CoverageMask::Cap;
+    using Join = CoverageMask::Join;
     Type type = Type::Circle;
     Vec2 center;                   // circle, ellipse, rect
     Vec2 radii{1, 1};              // circle (x only), ellipse
@@ -63,6 +64,8 @@ struct SpriteShape {
     float strokeOpacity = 1;
     bool evenOdd = false;
     Cap cap = Cap::Round;
+    Join join = Join::Round;
+    float miterLimit = 4;
 
     struct Contour {
         std::vector<Vec2> points;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -421,6 +422,8 @@ struct Style {
     bool evenOdd = false;
     bool hidden = false;
     CoverageMask::Cap cap = CoverageMask::Cap::Butt;
+    CoverageMask::Join join = CoverageMask::Join::Miter;
+    float miterLimit = 4;
 };
 
 // Applies one presentation property; false when it is not one.
@@ -451,9 +454,15 @@ bool applyProperty(Style& st, bool& displayNone, std::string_view name, std::str
         st.cap = value == "round" ? CoverageMask::Cap::Round
                                   : (value == "square" ? CoverageMask::Cap::Square : CoverageMask::Cap::Butt);
     } else if (name == "stroke-linejoin") {
-        oneOf({"round"}, "the game draws every join round; write round");
-    } else if (name == "stroke-miterlimit" || name == "stroke-dashoffset") {
-        // Without mitred joins or dashes these change nothing.
+        oneOf({"miter", "round", "bevel"}, "expected miter, round or bevel");
+        st.join = value == "round"
+                      ? CoverageMask::Join::Round
+                      : (value == "bevel" ? CoverageMask::Join::Bevel : CoverageMask::Join::Miter);
+    } else if (name == "stroke-miterlimit") {
+        st.miterLimit = static_cast<float>(length(name, value));
+        if (st.miterLimit < 1) throw BadElement{"stroke-miterlimit is at least 1"};
+    } else if (name == "stroke-dashoffset") {
+        // Without dashes this changes nothing.
     } else if (name == "stroke-dasharray") {
         oneOf({"none"}, "dashed lines are not drawn");
     } else if (name == "display") {
@@ -472,6 +481,20 @@ std::string describe(const XMLElement* el) {
     std::string out = "<" + std::string(el->Name());
     if (const char* id = el->Attribute("id")) out += " id=\"" + std::string(id) + "\"";
     return out + ">";
+}
+
+// Each "name: value" of a style attribute, in order.
+void declarations(std::string_view style,
+                  const std::function<void(std::string_view, std::string_view)>& each) {
+    while (!style.empty()) {
+        const std::size_t semi = style.find(';');
+        const std::string_view decl = trim(style.substr(0, semi));
+        style = semi == std::string_view::npos ? std::string_view{} : style.substr(semi + 1);
+        if (decl.empty()) continue;
+        const std::size_t colon = decl.find(':');
+        if (colon == std::string_view::npos) throw BadElement{"style " + quoted(decl) + " is not name:value"};
+        each(trim(decl.substr(0, colon)), decl.substr(colon + 1));
+    }
 }
 
 bool ignoredAttribute(std::string_view name) {
@@ -596,21 +619,11 @@ class Document {
             if (!applyProperty(st, displayNone, n, a->Value()))
                 throw BadElement{"unsupported attribute " + quoted(n)};
         }
-        if (const char* style = el->Attribute("style")) {
-            std::string_view s = style;
-            while (!s.empty()) {
-                const std::size_t semi = s.find(';');
-                const std::string_view decl = trim(s.substr(0, semi));
-                s = semi == std::string_view::npos ? std::string_view{} : s.substr(semi + 1);
-                if (decl.empty()) continue;
-                const std::size_t colon = decl.find(':');
-                if (colon == std::string_view::npos)
-                    throw BadElement{"style " + quoted(decl) + " is not name:value"};
-                const std::string_view n = trim(decl.substr(0, colon));
-                if (!applyProperty(st, displayNone, n, decl.substr(colon + 1)))
+        if (const char* style = el->Attribute("style"))
+            declarations(style, [&](std::string_view n, std::string_view value) {
+                if (!applyProperty(st, displayNone, n, value))
                     throw BadElement{"unsupported style property " + quoted(n)};
-            }
-        }
+            });
         st.opacity *= st.ownOpacity;
         return !displayNone;
     }
@@ -698,6 +711,8 @@ class Document {
         shape.transform = ctm;
         shape.evenOdd = st.evenOdd;
         shape.cap = st.cap;
+        shape.join = st.join;
+        shape.miterLimit = st.miterLimit;
         shape.fillOpacity = st.fillOpacity * st.opacity;
         shape.strokeOpacity = st.strokeOpacity * st.opacity;
         shape.strokeWidth = st.strokeWidth;
@@ -864,18 +879,7 @@ class Document {
         for (const XMLAttribute* a = s->FirstAttribute(); a; a = a->Next())
             if (!ignoredAttribute(a->Name()) && std::string_view(a->Name()) != "style")
                 apply(a->Name(), a->Value());
-        if (const char* style = s->Attribute("style")) {
-            std::string_view rest = style;
-            while (!rest.empty()) {
-                const std::size_t semi = rest.find(';');
-                const std::string_view decl = trim(rest.substr(0, semi));
-                rest = semi == std::string_view::npos ? std::string_view{} : rest.substr(semi + 1);
-                const std::size_t colon = decl.find(':');
-                if (decl.empty()) continue;
-                if (colon == std::string_view::npos) throw BadElement{"<stop> style " + quoted(decl)};
-                apply(trim(decl.substr(0, colon)), decl.substr(colon + 1));
-            }
-        }
+        if (const char* style = s->Attribute("style")) declarations(style, apply);
         c.a *= opacity;
         return {std::max(offset, after), c};
     }

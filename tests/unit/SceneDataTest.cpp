@@ -149,7 +149,7 @@ TEST(SceneData, CheckDataReportsEachProblemWithFileAndLocation) {
         "scenes/Bad.json: /objects/5/prefab: no prefab named \"Missing\"",
         "scenes/Syntax.json:3:18: syntax error",
         "sprites/Props/Lamp.svg:3: <text>: unsupported element",
-        "sprites/Props/Lamp.svg:4: <circle>: stroke-linejoin \"bevel\"",
+        "sprites/Props/Lamp.svg:4: <circle>: stroke-linejoin \"arcs\"",
     };
     for (const char* line : expected)
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
