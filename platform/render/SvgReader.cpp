@@ -18,6 +18,8 @@ using tinyxml2::XMLAttribute;
 using tinyxml2::XMLElement;
 
 constexpr double kPi = 3.14159265358979323846;
+// How far a chain of gradients may build on one another (a loop ends there).
+constexpr int kHrefDepth = 16;
 
 // A problem with one element: it is reported and the element left out.
 struct BadElement {
@@ -740,7 +742,7 @@ class Document {
 
     // The attribute of a gradient, following href to the gradients it builds on.
     const char* gradientAttribute(const XMLElement* g, const char* name) const {
-        for (int depth = 0; g && depth < 16; ++depth) {
+        for (int depth = 0; g && depth < kHrefDepth; ++depth) {
             if (const char* v = g->Attribute(name)) return v;
             g = linked(g);
         }
@@ -784,7 +786,8 @@ class Document {
                                                             "spreadMethod",
                                                             "href",
                                                             "style"};
-        for (const XMLElement* e = g; e; e = linked(e))
+        int links = 0;
+        for (const XMLElement* e = g; e && links < kHrefDepth; e = linked(e), ++links)
             for (const XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
                 if (!ignoredAttribute(a->Name()) &&
                     std::find(known.begin(), known.end(), a->Name()) == known.end())
@@ -834,7 +837,7 @@ class Document {
         }
         // Stops: those of the first gradient along href that has any.
         const XMLElement* withStops = g;
-        for (int depth = 0; withStops && !withStops->FirstChildElement("stop") && depth < 16; ++depth)
+        for (int depth = 0; withStops && !withStops->FirstChildElement("stop") && depth < kHrefDepth; ++depth)
             withStops = linked(withStops);
         if (withStops) {
             for (const XMLElement* s = withStops->FirstChildElement("stop"); s;

@@ -310,6 +310,12 @@ TEST(SvgReader, EachThingItCannotDrawIsOneLineWithFileLineAndElement) {
     // What is left of a sprite still draws.
     std::vector<std::string> ignored;
     EXPECT_EQ(read(cases[0].text, &ignored)->shapes.size(), 1u);
+    // Gradients that build on each other in a ring end the chain; with no stops the shape is
+    // not filled.
+    auto ring = read(doc(R"svg(<rect width="10" height="10" fill="url(#a)"/>)svg",
+                         R"svg(<linearGradient id="a" href="#b"/><linearGradient id="b" href="#a"/>)svg"));
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->shapes.empty());
     // Another program's own elements and attributes are passed over.
     std::vector<std::string> problems;
     auto s = read(
