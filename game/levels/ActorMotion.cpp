@@ -30,8 +30,15 @@ bool ActorMotion::atTarget(const GameObject& actor, Vec3 target) {
 
 void ActorMotion::behave(SkeletalAnimation* actor, std::int32_t track, const std::string& animation) {
     if (!actor) return;
+    behave(actor, track, animation, actor->speed());
+}
+
+void ActorMotion::behave(SkeletalAnimation* actor, std::int32_t track, const std::string& animation,
+                         float speed) {
+    if (!actor) return;
     actor->clearTracks();
     actor->setAnimation(track, animation, true);
+    actor->setSpeed(speed);
     actor->flushAnimTrace();
 }
 

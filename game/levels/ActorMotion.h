@@ -23,6 +23,9 @@ class ActorMotion {
     static bool atTarget(const GameObject& actor, Vec3 target);
     // Clears every track of the actor's animation and sets `animation` on `track`, looping.
     static void behave(SkeletalAnimation* actor, std::int32_t track, const std::string& animation);
+    // The same at a playback speed, set before the animation's trace line is written.
+    static void behave(SkeletalAnimation* actor, std::int32_t track, const std::string& animation,
+                       float speed);
 };
 
 } // namespace woolly

@@ -5,6 +5,7 @@
 #include "game/levels/Level3.h"
 #include "game/levels/Level4.h"
 #include "game/levels/Level8.h"
+#include "game/levels/Level9.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -51,6 +52,18 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("PWait", &Level8::PWait)
         .op("Clearlevel", &Level8::Clearlevel)
         .op("PartiWait", &Level8::PartiWait);
+    registerLevelScript<Level9>(registry, "Level9")
+        .field("plierClip", &Level9::plierClip)
+        .field("Sheep", &Level9::Sheep)
+        .field("sInt", &Level9::sInt)
+        .field("HammerHitParti", &Level9::HammerHitParti)
+        .field("CanFollow", &Level9::CanFollow)
+        .field("loopOnce", &Level9::loopOnce)
+        .op("FailWait", &Level9::FailWait)
+        .op("failHere", &Level9::failHere)
+        .op("ClearHere", &Level9::ClearHere)
+        .op("PliertiSoundClip", &Level9::PliertiSoundClip)
+        .op("HitPartiEmit", &Level9::HitPartiEmit);
 }
 
 } // namespace woolly
