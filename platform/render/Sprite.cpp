@@ -102,6 +102,9 @@ std::vector<SpriteShape::Contour> SpriteShape::contours(float pixelsPerUnit) con
         }
         break;
     }
+    case Type::LayerBegin:
+    case Type::LayerEnd:
+        break;
     case Type::Path:
         for (const auto& sub : subpaths) {
             auto& c = out.emplace_back();
@@ -166,7 +169,34 @@ std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
         }
     };
     const float density2 = std::max(sx, sy);
+    // Layers below the one being drawn, and the opacity each open layer is laid down with.
+    std::vector<std::vector<float>> below;
+    std::vector<float> layerOpacity;
+    auto closeLayer = [&] {
+        if (below.empty()) return;
+        std::vector<float> layer = std::move(acc);
+        acc = std::move(below.back());
+        below.pop_back();
+        const float o = layerOpacity.back();
+        layerOpacity.pop_back();
+        for (std::size_t i = 0; i < acc.size(); i += 4) {
+            const float a = layer[i + 3] * o;
+            for (int k = 0; k < 3; ++k)
+                acc[i + k] = layer[i + k] * o + acc[i + k] * (1 - a);
+            acc[i + 3] = a + acc[i + 3] * (1 - a);
+        }
+    };
     for (const auto& shape : shapes) {
+        if (shape.type == SpriteShape::Type::LayerBegin) {
+            below.push_back(std::move(acc));
+            acc.assign(static_cast<std::size_t>(w) * h * 4, 0.0f);
+            layerOpacity.push_back(shape.fillOpacity);
+            continue;
+        }
+        if (shape.type == SpriteShape::Type::LayerEnd) {
+            closeLayer();
+            continue;
+        }
         const bool filled = shape.fill.visible() && shape.fillOpacity > 0;
         const bool stroked = shape.stroke.visible() && shape.strokeWidth > 0 && shape.strokeOpacity > 0;
         if (!filled && !stroked) continue;
@@ -188,6 +218,8 @@ std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
             paintOver(shape.stroke, shape.strokeOpacity);
         }
     }
+    while (!below.empty())
+        closeLayer();
     // Straight alpha for the texture. Fully clear pixels take the colour of their art so that
     // filtering at the edges does not pull in black.
     for (int y = 0; y < h; ++y) {

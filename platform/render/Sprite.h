@@ -45,9 +45,10 @@ struct Subpath {
 };
 
 // One shape of a sprite in its own coordinates, placed into the sprite's box (viewBox units,
-// y down) by `transform`.
+// y down) by `transform`. The shapes between a LayerBegin and its LayerEnd are drawn on their
+// own, then laid over what is below at the begin's `fillOpacity` (a half-clear group).
 struct SpriteShape {
-    enum class Type { Circle, Ellipse, Rect, Path };
+    enum class Type { Circle, Ellipse, Rect, Path, LayerBegin, LayerEnd };
     using Cap = CoverageMask::Cap;
     using Join = CoverageMask::Join;
     Type type = Type::Circle;

@@ -419,8 +419,7 @@ struct Style {
     float strokeWidth = 1;
     float fillOpacity = 1;
     float strokeOpacity = 1;
-    float opacity = 1;    // the product of every opacity above the element and its own
-    float ownOpacity = 1; // the element's own, while its attributes are read
+    float ownOpacity = 1; // the element's own (not handed down: a group is a layer)
     bool evenOdd = false;
     bool hidden = false;
     CoverageMask::Cap cap = CoverageMask::Cap::Butt;
@@ -626,7 +625,6 @@ class Document {
                 if (!applyProperty(st, displayNone, n, value))
                     throw BadElement{"unsupported style property " + quoted(n)};
             });
-        st.opacity *= st.ownOpacity;
         return !displayNone;
     }
 
@@ -649,7 +647,12 @@ class Document {
         Style st = inherited;
         Affine2 ctm = parentCtm;
         if (n == "g") {
-            if (readStyle(el, st, ctm, {})) walkChildren(el, st, ctm);
+            if (!readStyle(el, st, ctm, {}) || st.ownOpacity <= 0) return;
+            // A half-clear group is drawn on its own first, then laid over what is below.
+            const bool layer = st.ownOpacity < 1;
+            if (layer) beginLayer(st.ownOpacity);
+            walkChildren(el, st, ctm);
+            if (layer) endLayer();
             return;
         }
         SpriteShape shape;
@@ -715,12 +718,37 @@ class Document {
         shape.cap = st.cap;
         shape.join = st.join;
         shape.miterLimit = st.miterLimit;
-        shape.fillOpacity = st.fillOpacity * st.opacity;
-        shape.strokeOpacity = st.strokeOpacity * st.opacity;
+        shape.fillOpacity = st.fillOpacity;
+        shape.strokeOpacity = st.strokeOpacity;
         shape.strokeWidth = st.strokeWidth;
         shape.fill = paint(st.fill, shape);
         shape.stroke = st.strokeWidth > 0 ? paint(st.stroke, shape) : Paint{};
-        if (shape.fill.visible() || shape.stroke.visible()) sprite_->shapes.push_back(std::move(shape));
+        if (!shape.fill.visible() && !shape.stroke.visible()) return;
+        // An opacity on a shape with both a fill and a stroke is one on the two together.
+        const bool layer = st.ownOpacity < 1 && shape.fill.visible() && shape.stroke.visible();
+        if (!layer) {
+            shape.fillOpacity *= st.ownOpacity;
+            shape.strokeOpacity *= st.ownOpacity;
+        }
+        if (layer) beginLayer(st.ownOpacity);
+        sprite_->shapes.push_back(std::move(shape));
+        if (layer) endLayer();
+    }
+
+    void beginLayer(float opacity) {
+        SpriteShape begin;
+        begin.type = SpriteShape::Type::LayerBegin;
+        begin.fillOpacity = opacity;
+        sprite_->shapes.push_back(begin);
+    }
+    void endLayer() {
+        if (sprite_->shapes.back().type == SpriteShape::Type::LayerBegin) {
+            sprite_->shapes.pop_back(); // nothing in it
+            return;
+        }
+        SpriteShape end;
+        end.type = SpriteShape::Type::LayerEnd;
+        sprite_->shapes.push_back(end);
     }
 
     // The shape's box in its own coordinates (for gradients in objectBoundingBox units).

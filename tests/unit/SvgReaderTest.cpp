@@ -185,6 +185,17 @@ TEST(SvgReader, ColoursOpacityAndGradients) {
         {"fill-opacity and group opacity multiply", "",
          R"svg(<g opacity="0.5"><rect width="10" height="10" fill="white" fill-opacity="0.5"/></g>)svg", 5, 5,
          255, 255, 255, 64},
+        // A half-clear group is one picture: where its shapes overlap the lower one does not
+        // show through.
+        {"group opacity is one layer", "",
+         R"svg(<g opacity="0.5"><rect width="10" height="10" fill="#ff0000"/><rect width="10" height="10" fill="#0000ff"/></g>)svg",
+         5, 5, 0, 0, 255, 128},
+        {"shape opacity with fill and stroke", "",
+         R"svg(<rect x="1" y="1" width="8" height="8" fill="#ff0000" stroke="#0000ff" stroke-width="4" opacity="0.5"/>)svg",
+         1.5f, 5, 0, 0, 255, 128},
+        {"nested layers", "",
+         R"svg(<g opacity="0.5"><g opacity="0.5"><rect width="10" height="10" fill="white"/></g></g>)svg", 5,
+         5, 255, 255, 255, 64},
         {"linear, bounding box", "<linearGradient id=\"g\">" + stops + "</linearGradient>", full, 0.2f, 5,
          248, 0, 7, 255},
         {"linear, its far end", "<linearGradient id=\"g\">" + stops + "</linearGradient>", full, 9.9f, 5, 3,
