@@ -3,6 +3,7 @@
 #include "app/GameSetup.h"
 #include "game/play/ChooseAction.h"
 #include "platform/PreferenceStore.h"
+#include "platform/core/StartProfile.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RunnerScript.h"
@@ -76,6 +77,8 @@ int runGame(int argc, char** argv, const GameContent& content) {
         return 2;
     }
     const CommandLine cl = *parsed;
+    StartProfile& profile = StartProfile::instance();
+    if (cl.profileStart) profile.enable();
     if (cl.help) {
         std::fputs(commandLineHelp().c_str(), stdout);
         return 0;
@@ -106,6 +109,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
         }
     }
 
+    profile.mark("command line and script");
     GameSetup game(cl, assetFolder(cl, argv[0]), window);
     Engine& engine = game.engine();
     if (!cl.checkData) {
@@ -143,12 +147,19 @@ int runGame(int argc, char** argv, const GameContent& content) {
         std::fprintf(stderr, "%s\n", storeProblem.c_str());
         engine.warn(storeProblem);
     }
+    profile.mark("preference store");
 
     if (window) {
         // The splash scene when there is one, else the art gallery.
         std::string first = game.library().hasScene("_Splash") ? "_Splash" : "_Gallery";
         if (cl.sceneGiven) first = cl.scene;
-        const int windowCode = game.video().playInWindow(first);
+        WindowOptions options;
+        options.width = cl.windowWidth;
+        options.height = cl.windowHeight;
+        options.exitAfterFirstFrame = cl.profileStart;
+        options.profileFrames = cl.profileFrames;
+        const int windowCode = game.video().playInWindow(first, options);
+        profile.print(stdout);
         engine.trace().write("end");
         engine.trace().flush();
         engine.trace().setEnabled(false);
@@ -157,6 +168,15 @@ int runGame(int argc, char** argv, const GameContent& content) {
     }
     game.video().hookRunner(runner);
     installChooseAction(engine, runner);
+    if (cl.profileStart) {
+        // Headless: the first frame is the start's end.
+        engine.startWith(cl.scene);
+        engine.advanceFrame();
+        profile.mark("first frame");
+        profile.print(stdout);
+        game.closePreferences();
+        return 0;
+    }
     const int code =
         cl.scriptFile.empty() ? runner.runFree(cl.scene) : runner.run(script, cl.scriptFile, cl.scene);
     game.closePreferences();

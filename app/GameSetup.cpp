@@ -5,6 +5,7 @@
 #include "platform/ads/AdsSetup.h"
 #include "platform/anim/AnimationSetup.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/core/StartProfile.h"
 #include "platform/particles/ParticleWorld.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/sdl/VideoLayer.h"
@@ -41,21 +42,27 @@ GameSetup::~GameSetup() {
 
 bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpener& openAudio,
                      HeadlessRunner* runner, std::string* error) {
+    StartProfile& profile = StartProfile::instance();
     registerGameClasses(engine_.registry());
     content.addTo(engine_.registry(), library_);
     if (!library_.open(error)) return false;
     engine_.setScenes(&library_);
+    profile.mark("classes and scene library");
     AudioSystem::install(engine_, assets_, openAudio, &mediaProblems_);
+    profile.mark("sound");
     // Particles are simulated headless too (screenshots show them); they never touch the game's draws.
     ParticleWorld::install(engine_, assets_, true, &mediaProblems_);
+    profile.mark("particles");
     library_.setAssetExists([this](FieldKind kind, const std::string& name) {
         return kind != FieldKind::Clip || audioClipExists(engine_, name);
     });
     video_ = std::make_unique<VideoLayer>(engine_, library_, assets_);
+    profile.mark("sprites, drawing and UI");
     installPhysics(engine_);
     animation_ = installAnimation(engine_);
     // A data check runs nothing, so it has no ad network (its config files are checked apart).
     if (!commandLine_.checkData) installAds(engine_, commandLine_, runner);
+    profile.mark("physics, animation, ads");
     return true;
 }
 

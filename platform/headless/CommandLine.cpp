@@ -69,6 +69,25 @@ constexpr CommandLineOption kOptions[] = {
      [](CommandLine& cl, const std::string&) { return cl.checkData = true; }},
     {"--assets", "DIR", "the asset folder (default: assets/ next to the binary, else the source tree's)",
      "needs a value", [](CommandLine& cl, const std::string& v) { return text(v, cl.assetDir); }},
+    {"--window", "WxH", "the window's first size in pixels (default 1280x720)",
+     "needs a size such as 1920x1080, each side from 16 to 16384",
+     [](CommandLine& cl, const std::string& v) {
+         const auto x = v.find('x');
+         if (x == std::string::npos) return false;
+         int w = 0, h = 0;
+         if (!parseNumber(std::string_view(v).substr(0, x), w) ||
+             !parseNumber(std::string_view(v).substr(x + 1), h))
+             return false;
+         if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+         cl.windowWidth = w, cl.windowHeight = h;
+         return true;
+     }},
+    {"--profile-start", nullptr,
+     "print what each step of the start costs; in a window, exit after the first frame", "",
+     [](CommandLine& cl, const std::string&) { return cl.profileStart = true; }},
+    {"--profile-frames", nullptr,
+     "in a window, print the frames' median and slowest times when the game ends", "",
+     [](CommandLine& cl, const std::string&) { return cl.profileFrames = true; }},
     {"--help", nullptr, "print this help and exit (also -h)", "",
      [](CommandLine& cl, const std::string&) { return cl.help = true; }},
 };

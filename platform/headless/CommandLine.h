@@ -25,6 +25,10 @@ struct CommandLine {
     bool videoWatch = true;
     bool checkData = false;
     std::string assetDir;
+    int windowWidth = 1280; // the window's first size
+    int windowHeight = 720;
+    bool profileStart = false;
+    bool profileFrames = false;
     bool help = false;
 };
 

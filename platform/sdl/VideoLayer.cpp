@@ -1,6 +1,7 @@
 #include "platform/sdl/VideoLayer.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/StartProfile.h"
 #include "platform/data/SceneLibrary.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/input/Application.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace woolly {
 
@@ -112,13 +114,15 @@ std::string VideoLayer::displayProblem() {
     return "";
 }
 
-int VideoLayer::playInWindow(const std::string& firstScene) {
+int VideoLayer::playInWindow(const std::string& firstScene, const WindowOptions& options) {
+    StartProfile& profile = StartProfile::instance();
     SdlWindow window;
     std::string error;
-    if (!window.open("Woolly Road", &error)) {
+    if (!window.open("Woolly Road", options.width, options.height, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    profile.mark(window.rasterized() ? "window (drawn by the game)" : "window (drawn by SDL)");
     Application::of(engine_).setShell(std::make_unique<SdlDeviceShell>());
     Renderer::of(engine_).setOutput(&window);
     engine_.startWith(firstScene);
@@ -126,6 +130,7 @@ int VideoLayer::playInWindow(const std::string& firstScene) {
     Uint64 last = SDL_GetPerformanceCounter();
     bool awake = false;
     SDL_EnableScreenSaver();
+    std::vector<double> frameMs;
     while (!engine_.quitRequested()) {
         if (!window.pollEvents(engine_)) {
             Application::quitOn(engine_);
@@ -139,13 +144,25 @@ int VideoLayer::playInWindow(const std::string& firstScene) {
         const double dt = static_cast<double>(now - last) / ticksPerSecond;
         last = now;
         engine_.advanceFrame(dt);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+        if (frameMs.empty() && profile.enabled()) profile.mark("first frame shown");
+        if (options.profileFrames || frameMs.empty()) frameMs.push_back(spent * 1000);
+        if (options.exitAfterFirstFrame) break;
         // Without vsync (or when the game asks for fewer frames), wait out the frame.
         const int target = std::max(1, engine_.clock().targetFrameRate());
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
         const double wait = 1.0 / target - spent;
         if ((!window.vsync() || target < 60) && wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
     Renderer::of(engine_).setOutput(nullptr);
+    if (options.profileFrames && frameMs.size() > 1) {
+        // The first frame loads the first scene: it is left out.
+        std::vector<double> sorted(frameMs.begin() + 1, frameMs.end());
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("frames: %zu at %dx%d, median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms (%s)\n",
+                    sorted.size(), options.width, options.height, sorted[sorted.size() / 2],
+                    sorted[sorted.size() * 9 / 10], sorted.back(),
+                    window.rasterized() ? "drawn by the game" : "drawn by SDL");
+    }
     return 0;
 }
 

@@ -17,6 +17,14 @@ class SpriteLibrary;
 // renderer, UI, input and application services to the engine and tells the scene library
 // which sprite names exist. Then either serves the headless runner's player actions (tap,
 // touch, drag, key back, screenshot) or plays in a window in real time.
+// How the window plays.
+struct WindowOptions {
+    int width = 1280; // the window's first size in pixels
+    int height = 720;
+    bool exitAfterFirstFrame = false; // the start profile ends with the first frame shown
+    bool profileFrames = false;       // print the frames' times when the game ends
+};
+
 class VideoLayer {
   public:
     VideoLayer(Engine& engine, SceneLibrary& library, const std::filesystem::path& assetDir);
@@ -39,7 +47,7 @@ class VideoLayer {
 
     // Plays in a window from `firstScene` until the game quits or the window closes. Returns
     // the exit status: 0, or 2 (with one line on stderr) when no window can be opened.
-    int playInWindow(const std::string& firstScene);
+    int playInWindow(const std::string& firstScene, const WindowOptions& options = {});
 
   private:
     Engine& engine_;

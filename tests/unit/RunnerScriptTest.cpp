@@ -375,7 +375,7 @@ TEST(RunnerHelp, ListsEveryActionAndOptionTheParsersAccept) {
             shown += std::string(" ") + option.value;
             // A number, else the first of the words the option takes, else a name.
             const std::string v = option.value;
-            args.push_back(v == "N" || v == "S" ? "1" : v.substr(0, v.find('|')));
+            args.push_back(v == "N" || v == "S" ? "1" : v == "WxH" ? "1920x1080" : v.substr(0, v.find('|')));
         }
         EXPECT_NE(help.find(shown + "  "), std::string::npos) << option.name;
         std::vector<const char*> argv;
@@ -384,6 +384,16 @@ TEST(RunnerHelp, ListsEveryActionAndOptionTheParsersAccept) {
         EXPECT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), &error))
             << option.name << error;
     }
+    // A window size is two whole numbers of pixels, neither tiny nor huge.
+    for (const char* bad : {"1920", "1920x", "x1080", "8x8", "1920x1080x2", "99999x1080", "-5x10"}) {
+        const char* argv[] = {"woolly", "--window", bad};
+        EXPECT_FALSE(parseCommandLine(3, argv, &error)) << bad;
+    }
+    const char* sized[] = {"woolly", "--window", "800x450"};
+    const auto cl = parseCommandLine(3, sized, &error);
+    ASSERT_TRUE(cl);
+    EXPECT_EQ(cl->windowWidth, 800);
+    EXPECT_EQ(cl->windowHeight, 450);
     const char* unknown[] = {"woolly", "--fly"};
     EXPECT_FALSE(parseCommandLine(2, unknown, &error));
     EXPECT_EQ(error, "woolly: unknown option --fly");

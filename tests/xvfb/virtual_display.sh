@@ -19,11 +19,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A virtual display on a free number; skips the test (exit 0) when it cannot start.
+# A virtual display on a free number (1280x720 unless a size is given); skips the test (exit
+# 0) when it cannot start.
 start_display() {
+    local size=${1:-1280x720}
     local n=$((90 + $$ % 100))
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
         [ -e "/tmp/.X11-unix/X$n" ] && break
