@@ -8,6 +8,22 @@ void PreferenceStore::setWriteObserver(std::function<void(const PrefEntry&)> obs
     writeObserver_ = std::move(observer);
 }
 
+void PreferenceStore::writeAll(const std::vector<PrefEntry>& entries) {
+    for (const PrefEntry& e : entries) {
+        switch (e.type) {
+        case PrefType::Int:
+            writeInt(e.key, e.intValue);
+            break;
+        case PrefType::Float:
+            writeFloat(e.key, e.floatValue);
+            break;
+        case PrefType::String:
+            writeString(e.key, e.stringValue);
+            break;
+        }
+    }
+}
+
 void PreferenceStore::notifyWrite(const PrefEntry& entry) const {
     if (writeObserver_) writeObserver_(entry);
 }

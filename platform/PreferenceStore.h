@@ -56,6 +56,10 @@ class PreferenceStore {
     virtual void writeFloat(const std::string& key, float value) = 0;
     virtual void writeString(const std::string& key, const std::string& value) = 0;
 
+    // Writes every entry, in order, as one: a store on disk keeps either all of them or, cut
+    // off by a kill, none. Each is observed as a write of its own, in order.
+    virtual void writeAll(const std::vector<PrefEntry>& entries);
+
     // Every stored key, sorted by key in byte order.
     virtual std::vector<PrefEntry> entries() const = 0;
 

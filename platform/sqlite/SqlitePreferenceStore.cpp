@@ -417,6 +417,26 @@ std::vector<PrefEntry> SqlitePreferenceStore::entries() const {
     return cache_.entries();
 }
 
+void SqlitePreferenceStore::writeAll(const std::vector<PrefEntry>& entries) {
+    if (entries.empty()) return;
+    // persist() rolls the transaction back when a row is refused; the rest then go unsaved too
+    // (all or none), and every value is still kept for this run.
+    bool open = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const PrefEntry& e : entries)
+        if (open && !persist(e)) open = false;
+    if (open) {
+        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            reportFailure(rc, entries.front().key);
+        }
+    }
+    for (const PrefEntry& e : entries) {
+        cache_.put(e);
+        notifyWrite(e);
+    }
+}
+
 void SqlitePreferenceStore::save(const PrefEntry& entry) {
     // A write the disk refuses still counts for this run; it is only lost at exit.
     persist(entry);

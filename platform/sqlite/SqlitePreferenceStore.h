@@ -44,6 +44,8 @@ class SqlitePreferenceStore : public PreferenceStore {
     void writeFloat(const std::string& key, float value) override;
     void writeString(const std::string& key, const std::string& value) override;
 
+    // One transaction, one sync, for all of them.
+    void writeAll(const std::vector<PrefEntry>& entries) override;
     std::vector<PrefEntry> entries() const override;
 
     const std::filesystem::path& file() const { return file_; }

@@ -5,8 +5,10 @@ WOOLLY_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa
 )
-# Only for the window test under a virtual display.
-WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool x11-apps)
+# Only for the window tests under a virtual display.
+WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool x11-apps python3)
+# Only for scripts/bench: peak memory (/usr/bin/time) and the window measures.
+WOOLLY_BENCH_PACKAGES=(time xvfb xdotool)
 
 # Installs the packages that are missing (as root), or prints the one line to run and fails.
 woolly_ensure_packages() {

@@ -218,6 +218,29 @@ TEST(SqlitePreferenceStoreTest, ValuesSurviveReopening) {
     expectEntries(all, sortedByKey(expected));
 }
 
+TEST(SqlitePreferenceStoreTest, WritingSeveralAtOnceKeepsThemAllObservedOneByOneInOrder) {
+    TempDir dir;
+    std::vector<PrefEntry> batch = valueCases();
+    batch.push_back(PrefEntry::ofInt("coins", 7)); // a key twice: the later value wins
+    {
+        auto store = openClean(dir.path());
+        ASSERT_NE(store, nullptr);
+        std::vector<std::string> seen;
+        store->setWriteObserver([&](const PrefEntry& e) { seen.push_back(e.key); });
+        store->writeAll(batch);
+        std::vector<std::string> keys;
+        for (const PrefEntry& e : batch)
+            keys.push_back(e.key);
+        EXPECT_EQ(seen, keys);
+    }
+    std::vector<PrefEntry> expected = valueCases();
+    expected[0].intValue = 7;
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    for (const PrefEntry& entry : expected)
+        expectReads(*store, entry);
+}
+
 TEST(SqlitePreferenceStoreTest, CreatesMissingFolders) {
     TempDir dir;
     fs::path nested = dir.path() / "save" / "profile one";
