@@ -121,6 +121,8 @@ void ArtGallery::makeBar() {
         canvas = e.createObject(order == 10 ? "GalleryPages" : "GalleryBar", &object());
         auto* c = canvas->add<Canvas>();
         c->setScreenSpace(true);
+        // The gallery lays its pages out on the whole screen, banner strip included.
+        c->setFullScreen(true);
         c->setSortingOrder(order);
         if (order == 10) canvas_ = canvas->ref();
     }

@@ -68,6 +68,8 @@ GameObject& AdOverlay::build() {
     if (GameObject* existing = root_.get()) return *existing;
     GameObject* root = engine_.createObject("AdOverlay");
     auto* canvas = root->add<Canvas>();
+    // The test ads cover the whole screen, the banner strip included.
+    canvas->setFullScreen(true);
     canvas->setSortingOrder(kSortingOrder);
     engine_.keepAcrossScenes(root);
     root_ = root->ref();

@@ -9,6 +9,7 @@
 #include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/render/Renderer.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ AdNetwork& installAds(Engine& engine, const CommandLine& commandLine, HeadlessRu
     network.setFill(commandLine.adsFill);
     network.setVideoWatched(commandLine.videoWatch);
     AdOverlay::install(engine, network);
+    // The bottom banner's strip is kept for it: the game's picture and its canvases go above.
+    Renderer& renderer = Renderer::of(engine);
+    const SafeArea was = renderer.safeArea();
+    renderer.setSafeArea({was.left(), was.right(), network.fullWidthBannerSize().height, was.top()});
 
     if (SceneLibrary* library = engine.scenes()) {
         std::vector<std::string> problems;

@@ -24,14 +24,21 @@ void Camera::onDisable() {
     if (auto* r = engine().system<Renderer>()) r->cameras().remove(*this);
 }
 
+const SafeArea& Camera::frameArea() const {
+    static const SafeArea whole;
+    const Renderer* r = engine().system<Renderer>();
+    return r ? r->safeArea() : whole;
+}
+
 float Camera::canvasPerUnit() const {
-    return Renderer::kCanvasHeight / (2 * std::max(size_, 0.001f));
+    return frameArea().height() / (2 * std::max(size_, 0.001f));
 }
 
 Affine2 Camera::viewMatrix() const {
     const float k = canvasPerUnit();
     const Vec3 p = object().position();
-    return {k, 0, 0, k, Renderer::kCanvasWidth / 2 - p.x * k, Renderer::kCanvasHeight / 2 - p.y * k};
+    const Vec2 c = frameArea().centre();
+    return {k, 0, 0, k, c.x - p.x * k, c.y - p.y * k};
 }
 
 Vec2 Camera::worldToCanvas(Vec2 world) const {

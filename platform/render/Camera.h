@@ -7,11 +7,14 @@ namespace woolly {
 
 class ComponentRegistry;
 class Engine;
+class SafeArea;
 
 // An orthographic camera looking at the world from its object's position (z has no effect).
-// The view is always 16:9; `size` is half the view height in world units. The default 5 shows
-// 10 units high by 17.8 wide: with the camera at y 7 that is y 2 to 12, room for the sheep on
-// the road, the next stop a few units ahead and the choice bubble above the sheep.
+// `size` is half the height of its frame in world units, and the frame fills the screen's safe
+// area (the screen above the banner strip, inside a notch's margins), centred on the camera.
+// The default 5 frames 10 units high: with the camera at y 7 that is y 2 to 12, room for the
+// sheep on the road, the next stop a few units ahead and the choice bubble above the sheep.
+// The world is drawn beyond the frame too (under the banner, at the sides), never cut.
 class Camera : public Component {
   public:
     static void bind(ComponentRegistry& registry);
@@ -24,7 +27,7 @@ class Camera : public Component {
     Color background() const { return background_; }
     void setBackground(Color c) { background_ = c; }
 
-    // Canvas units per world unit (1080 / (2 * size)).
+    // Canvas units per world unit (the safe area's height / (2 * size)).
     float canvasPerUnit() const;
     Vec2 worldToCanvas(Vec2 world) const;
     Vec2 canvasToWorld(Vec2 canvas) const;
@@ -36,6 +39,7 @@ class Camera : public Component {
     void onDisable() override;
 
   private:
+    const SafeArea& frameArea() const;
     float size_ = 5;
     Color background_{0.62f, 0.85f, 0.97f, 1};
 };

@@ -3,6 +3,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/LiveList.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/SafeArea.h"
 
 #include <vector>
 
@@ -47,6 +48,11 @@ class Renderer : public EngineSystem {
 
     std::int64_t framesDrawn() const { return framesDrawn_; }
 
+    // Where the game's own picture goes (the main camera's frame, screen canvases). Set at
+    // start-up, before the first scene's objects are made.
+    const SafeArea& safeArea() const { return safeArea_; }
+    void setSafeArea(const SafeArea& area) { safeArea_ = area; }
+
     // The live sprite renderers and cameras (they join and leave as they go live and stop).
     LiveList<SpriteRenderer>& spriteRenderers() { return spriteRenderers_; }
     LiveList<Camera>& cameras() { return cameras_; }
@@ -60,6 +66,7 @@ class Renderer : public EngineSystem {
     RenderOutput* output_ = nullptr;
     DrawList frame_;
     std::int64_t framesDrawn_ = 0;
+    SafeArea safeArea_;
 };
 
 } // namespace woolly

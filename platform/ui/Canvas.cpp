@@ -13,12 +13,18 @@ void Canvas::bind(ComponentRegistry& registry) {
     registry.add<Canvas>("Canvas")
         .field("renderMode", &Canvas::renderMode_)
         .field("sortingOrder", &Canvas::sortingOrder_)
-        .field("camera", &Canvas::camera_);
+        .field("camera", &Canvas::camera_)
+        .field("fullScreen", &Canvas::fullScreen_);
 }
 
 void Canvas::setScreenSpace(bool screen) {
     renderMode_ = screen ? "screen" : "world";
     if (screen && created()) placeOnScreen();
+}
+
+void Canvas::setFullScreen(bool full) {
+    fullScreen_ = full;
+    if (screenSpace() && created()) placeOnScreen();
 }
 
 Camera* Canvas::camera() const {
@@ -30,15 +36,28 @@ void Canvas::setCamera(Camera* camera) {
     camera_ = camera ? camera->object().getRef<Camera>() : Ref<Camera>();
 }
 
+SafeArea Canvas::area() const {
+    if (fullScreen_ || !screenSpace()) return {};
+    const Renderer* r = engine().system<Renderer>();
+    return r ? r->safeArea() : SafeArea{};
+}
+
+Vec2 Canvas::screenSize() const {
+    const SafeArea a = area();
+    return {a.width(), a.height()};
+}
+
 void Canvas::placeOnScreen() {
     GameObject& obj = object();
+    const SafeArea a = area();
     if (auto* r = obj.get<UIRect>()) {
         r->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         r->setPivot({0.5f, 0.5f});
-        r->setSizeDelta({Renderer::kCanvasWidth, Renderer::kCanvasHeight});
+        r->setSizeDelta({a.width(), a.height()});
     }
     const Vec3 p = obj.localPosition();
-    obj.setPosition({Renderer::kCanvasWidth / 2, Renderer::kCanvasHeight / 2, p.z});
+    const Vec2 c = a.centre();
+    obj.setPosition({c.x, c.y, p.z});
     obj.setLocalRotation(0);
     obj.setLocalScale({1, 1, 1});
 }

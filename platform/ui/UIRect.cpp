@@ -22,8 +22,7 @@ UIRect* UIRect::of(const GameObject& object) {
 
 Vec2 UIRect::sizeOf(const GameObject& object) {
     if (auto* r = object.get<UIRect>()) return r->size();
-    if (auto* c = object.get<Canvas>(); c && c->screenSpace())
-        return {Renderer::kCanvasWidth, Renderer::kCanvasHeight};
+    if (auto* c = object.get<Canvas>(); c && c->screenSpace()) return c->screenSize();
     return {0, 0};
 }
 
