@@ -1,13 +1,18 @@
 #include "game/levels/LevelScripts.h"
 
+#include "game/levels/FoxController.h"
 #include "game/levels/Level1.h"
 #include "game/levels/Level2.h"
 #include "game/levels/Level3.h"
 #include "game/levels/Level4.h"
+#include "game/levels/Level5.h"
+#include "game/levels/Level6.h"
+#include "game/levels/Level7.h"
 #include "game/levels/Level8.h"
 #include "game/levels/Level9.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/skeletal/SkeletalAnimation.h"
 
 namespace woolly {
 
@@ -38,6 +43,42 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("CompleteBridge", &Level4::CompleteBridge)
         .op("ClearLevelHere", &Level4::ClearLevelHere)
         .op("FailLevelHere", &Level4::FailLevelHere);
+    registerLevelScript<Level5>(registry, "Level5")
+        .field("trunk", &Level5::trunk)
+        .field("HitClips", &Level5::HitClips)
+        .field("BreakClip", &Level5::BreakClip)
+        .field("canDTrunc", &Level5::canDTrunc)
+        .field("hitInt", &Level5::hitInt)
+        .op("DisableTrunk", &Level5::DisableTrunk)
+        .op("Clearlevel", &Level5::Clearlevel);
+    registerLevelScript<Level6>(registry, "Level6")
+        .field("carObj", &Level6::carObj)
+        .field("River", &Level6::River)
+        .field("SoundClip", &Level6::SoundClip)
+        .field("startClip", &Level6::startClip)
+        .field("CanMove", &Level6::CanMove)
+        .op("BurnBonet", &Level6::BurnBonet)
+        .op("ExplodeBonet", &Level6::ExplodeBonet)
+        .op("CompleteCarHere", &Level6::CompleteCarHere)
+        .op("Movewait", &Level6::Movewait)
+        .op("Clearlevel", &Level6::Clearlevel);
+    registry.add<FoxController>("FoxController")
+        .field("sManager", &FoxController::sManager)
+        .field("foxRoar", &FoxController::foxRoar)
+        .field("LoopOnce", &FoxController::LoopOnce);
+    registerLevelScript<Level7>(registry, "Level7")
+        .field("Fox", &Level7::Fox)
+        .field("sAnim", &Level7::sAnim)
+        .field("MainStone", &Level7::MainStone)
+        .field("SoundClip", &Level7::SoundClip)
+        .field("cInt", &Level7::cInt)
+        .field("canMove", &Level7::canMove)
+        .field("LoopOnce", &Level7::LoopOnce)
+        .op("DrillPartiPlay", &Level7::DrillPartiPlay)
+        .op("StopDrillParti", &Level7::StopDrillParti)
+        .op("toolPartiSound", &Level7::toolPartiSound)
+        .op("ClearLevel", &Level7::ClearLevel)
+        .op("FailLevel", &Level7::FailLevel);
     registerLevelScript<Level8>(registry, "Level8")
         .field("Bull", &Level8::Bull)
         .field("digClip", &Level8::digClip)
