@@ -127,7 +127,13 @@ template <class E> struct FieldTraits<std::vector<E>> {
         m.resize(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             auto err = FieldTraits<E>::assign(m[i], list[i]);
-            if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+            if (!err.empty()) {
+                // Appended piece by piece: the one-expression form trips a false overlap
+                // warning of the optimiser in some instantiations.
+                std::string where = "[";
+                where.append(std::to_string(i)).append("]: ").append(err);
+                return where;
+            }
         }
         return "";
     }
