@@ -18,6 +18,10 @@ class AudioBackend {
     virtual void stop(std::uint32_t voice) = 0;
     // While the game is paused (a full-screen ad) every voice holds still.
     virtual void setPaused(bool paused) = 0;
+    // Once a frame: voices waiting for their clips may start.
+    virtual void update() {}
+    // A new scene is in place: what only the old one played may go.
+    virtual void sceneChanged() {}
 };
 
 } // namespace woolly

@@ -65,6 +65,11 @@ void AudioSystem::lateFrame(Engine& engine, float) {
             if (s->voice_) backend_->setVolume(s->voice_, std::clamp(s->volume, 0.0f, 1.0f));
         }
     }
+    backend_->update();
+}
+
+void AudioSystem::sceneChanged(Engine&) {
+    backend_->sceneChanged();
 }
 
 void AudioSystem::pausedFrame(Engine&, float) {

@@ -44,6 +44,7 @@ class AudioSystem : public EngineSystem {
 
     void lateFrame(Engine& engine, float dt) override;
     void pausedFrame(Engine& engine, float dt) override;
+    void sceneChanged(Engine& engine) override;
 
   private:
     friend class AudioSource;
