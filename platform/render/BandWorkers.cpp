@@ -12,6 +12,9 @@ namespace {
 
 // One per hardware thread, but no more than this process may run on at once.
 unsigned hardwareThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1; // a web page without shared memory has no threads to give
+#endif
     unsigned n = std::max(1u, std::thread::hardware_concurrency());
 #if defined(__linux__)
     cpu_set_t set;

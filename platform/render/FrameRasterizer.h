@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -84,7 +85,10 @@ class FrameRasterizer {
     struct TurnedKey {
         std::uint64_t texture;
         std::array<std::uint32_t, 24> bits; // the six corners' places (from the origin) and uvs
-        auto operator<=>(const TurnedKey&) const = default;
+        // Spelled out: the browser build's library has no three-way comparison of arrays.
+        bool operator<(const TurnedKey& o) const {
+            return std::tie(texture, bits) < std::tie(o.texture, o.bits);
+        }
     };
     struct ScaledKey {
         std::uint64_t texture;

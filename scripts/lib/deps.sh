@@ -9,6 +9,19 @@ WOOLLY_PACKAGES=(
 WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool x11-apps python3)
 # Only for scripts/bench: peak memory (/usr/bin/time) and the window measures.
 WOOLLY_BENCH_PACKAGES=(time xvfb xdotool)
+# The web build (scripts/web): the compiler, and what building Debian's source packages of its
+# libraries takes (apt-get source unpacks with dpkg-source; SQLite generates its one-file form
+# with tclsh). The browser test drives Chromium over its DevTools protocol.
+WOOLLY_WEB_PACKAGES=(emscripten node-acorn dpkg-dev tcl xz-utils)
+WOOLLY_BROWSER_PACKAGES=(chromium python3-websocket)
+
+# Whether every one of the packages is installed.
+woolly_have_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || return 1
+  done
+}
 
 # Installs the packages that are missing (as root), or prints the one line to run and fails.
 woolly_ensure_packages() {
