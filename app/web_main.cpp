@@ -37,11 +37,16 @@ namespace {
 // The page's address may ask for a browser test run: ?test (every frame 1/60 s of game time,
 // ads in game time, the trace kept for the test to read), &seed=N, &scene=NAME, &hold=TEXT (the
 // game holds after the first frame whose trace has a line containing TEXT).
+// clang-format off
 EM_JS(int, webTestMode, (), { return new URLSearchParams(location.search).has("test") ? 1 : 0; });
+// clang-format on
+// clang-format off
 EM_JS(int, webSeed, (), {
     const s = parseInt(new URLSearchParams(location.search).get("seed"), 10);
     return isFinite(s) && s > 0 ? s : 1;
 });
+// clang-format on
+// clang-format off
 EM_JS(char*, webParam, (const char* name), {
     const s = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
     const n = lengthBytesUTF8(s) + 1;
@@ -49,6 +54,7 @@ EM_JS(char*, webParam, (const char* name), {
     stringToUTF8(s, p, n);
     return p;
 });
+// clang-format on
 
 const char* prefTypeName(PrefType t) {
     return t == PrefType::Int ? "int" : (t == PrefType::Float ? "float" : "string");

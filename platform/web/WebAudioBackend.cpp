@@ -10,23 +10,26 @@ namespace woolly {
 namespace {
 
 // The page's sound: one context, the clips' buffers by name and the playing voices by id.
+// clang-format off
 EM_JS(int, webAudioOpen, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     const audio = {context : new Context(), buffers : new Map(), voices : new Map()};
     Module.woollyAudio = audio;
     // Browsers keep sound off until the player touches the page.
-    const wake = () = > {
+    const wake = () => {
         if (audio.context.state == "suspended" && !audio.paused) audio.context.resume();
     };
-    [ "pointerdown", "touchend", "keydown" ].forEach(e = > window.addEventListener(e, wake, true));
+    [ "pointerdown", "touchend", "keydown" ].forEach(e => window.addEventListener(e, wake, true));
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioClose, (), {
     const audio = Module.woollyAudio;
     if (!audio) return;
-    audio.voices.forEach(v = > {
+    audio.voices.forEach(v => {
         try {
             v.source.stop();
         } catch (e) {
@@ -35,14 +38,18 @@ EM_JS(void, webAudioClose, (), {
     audio.context.close();
     Module.woollyAudio = null;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioUpload, (const char* name, const float* samples, int count, int rate), {
     const audio = Module.woollyAudio;
     const buffer = audio.context.createBuffer(1, Math.max(1, count), rate);
     buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
     audio.buffers.set(UTF8ToString(name), buffer);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioStart, (const char* name, int voice, float volume, int loop), {
     const audio = Module.woollyAudio;
     const buffer = audio.buffers.get(UTF8ToString(name));
@@ -53,16 +60,20 @@ EM_JS(void, webAudioStart, (const char* name, int voice, float volume, int loop)
     const gain = audio.context.createGain();
     gain.gain.value = volume;
     source.connect(gain).connect(audio.context.destination);
-    source.onended = () = > audio.voices.delete(voice);
+    source.onended = () => audio.voices.delete(voice);
     audio.voices.set(voice, {source : source, gain : gain});
     source.start();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioVolume, (int voice, float volume), {
     const v = Module.woollyAudio.voices.get(voice);
     if (v) v.gain.gain.value = volume;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioStop, (int voice), {
     const audio = Module.woollyAudio;
     const v = audio.voices.get(voice);
@@ -73,7 +84,9 @@ EM_JS(void, webAudioStop, (int voice), {
     } catch (e) {
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioPause, (int paused), {
     const audio = Module.woollyAudio;
     audio.paused = paused != 0;
@@ -82,6 +95,7 @@ EM_JS(void, webAudioPause, (int paused), {
     else
         audio.context.resume();
 });
+// clang-format on
 
 } // namespace
 

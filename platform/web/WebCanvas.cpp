@@ -7,9 +7,14 @@ namespace woolly {
 
 namespace {
 
+// clang-format off
 EM_JS(int, webCanvasWidth, (), { return Module.canvas ? Module.canvas.width : 0; });
+// clang-format on
+// clang-format off
 EM_JS(int, webCanvasHeight, (), { return Module.canvas ? Module.canvas.height : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webCanvasShow, (const std::uint8_t* pixels, int width, int height), {
     const canvas = Module.canvas;
     if (!Module.canvasContext) Module.canvasContext = canvas.getContext("2d", {alpha : false});
@@ -17,6 +22,7 @@ EM_JS(void, webCanvasShow, (const std::uint8_t* pixels, int width, int height), 
     Module.canvasContext.putImageData(new ImageData(bytes, width, height), 0, 0);
     if (Module.onFrameShown) Module.onFrameShown();
 });
+// clang-format on
 
 } // namespace
 

@@ -5,7 +5,9 @@
 namespace woolly {
 
 namespace {
+// clang-format off
 EM_JS(void, webOpenUrl, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// clang-format on
 } // namespace
 
 void WebDeviceShell::openUrl(const std::string& url) {

@@ -18,42 +18,47 @@ namespace {
 // The store's folder lives in the browser's IndexedDB; a copy is written after every frame
 // with a preference write, in one IndexedDB transaction, so a closed tab keeps either the old
 // or the new state. A write that comes while a copy is on its way waits for it.
+// clang-format off
 EM_JS(void, webSyncStore, (), {
     const sync = Module.woollyStoreSync || (Module.woollyStoreSync = {busy : false, again : false});
     if (sync.busy) {
         sync.again = true;
         return;
     }
-    const go = () = > {
+    const go = () => {
         sync.busy = true;
-        FS.syncfs(
-            false, err = > {
-                if (err) console.warn("woolly: saving progress failed: " + err);
-                sync.busy = false;
-                if (sync.again) {
-                    sync.again = false;
-                    go();
-                } else if (Module.onStoreSaved) {
-                    Module.onStoreSaved();
-                }
-            });
+        FS.syncfs(false, err => {
+            if (err) console.warn("woolly: saving progress failed: " + err);
+            sync.busy = false;
+            if (sync.again) {
+                sync.again = false;
+                go();
+            } else if (Module.onStoreSaved) {
+                Module.onStoreSaved();
+            }
+        });
     };
     go();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webKeepAwake, (int on), {
     if (!navigator.wakeLock) return;
     if (on) {
-        navigator.wakeLock.request("screen").then(l = > { Module.woollyWakeLock = l; }).catch(() = > {});
+        navigator.wakeLock.request("screen").then(l => { Module.woollyWakeLock = l; }).catch(() => {});
     } else if (Module.woollyWakeLock) {
         Module.woollyWakeLock.release();
         Module.woollyWakeLock = null;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webGameEnded, (), {
     if (Module.onGameEnded) Module.onGameEnded();
 });
+// clang-format on
 
 } // namespace
 
