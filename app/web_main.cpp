@@ -1,25 +1,19 @@
 // Woolly Road in a web page: the same game as the desktop's window, on the browser back end
 // (platform/web). The page script (platform/web/page) loads the data, mounts the saved
 // progress and sizes the canvas before this runs.
-#include "app/GameRegistry.h"
+#include "app/GameSetup.h"
 #include "game/play/ChoiceAnswer.h"
 #include "platform/PreferenceStore.h"
-#include "platform/ads/AdsSetup.h"
-#include "platform/anim/AnimationSetup.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/null/MemoryPreferenceStore.h"
-#include "platform/particles/ParticleWorld.h"
-#include "platform/physics/PhysicsSetup.h"
 #include "platform/render/Camera.h"
 #include "platform/sdl/VideoLayer.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UISystem.h"
+#include "platform/web/BrowserPreferenceStore.h"
 #include "platform/web/WebAudioBackend.h"
 #include "platform/web/WebPage.h"
 
@@ -56,16 +50,9 @@ EM_JS(char*, webParam, (const char* name), {
 });
 // clang-format on
 
-const char* prefTypeName(PrefType t) {
-    return t == PrefType::Int ? "int" : (t == PrefType::Float ? "float" : "string");
-}
-
 // Everything the page runs, alive until the tab closes.
 struct Game {
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<SceneLibrary> library;
-    std::unique_ptr<VideoLayer> video;
-    std::unique_ptr<PreferenceStore> store;
+    std::unique_ptr<GameSetup> setup;
     std::unique_ptr<WebPage> page;
     std::string text; // the last answer handed to the page script
 };
@@ -74,7 +61,7 @@ Game* game = nullptr;
 // Where a finger goes to touch `object` (the centre of its drawn rectangle, canvas units), as
 // "X Y", or "" when it is not drawn.
 std::string centreOf(const GameObject& object) {
-    for (const UIElement& e : UISystem::of(*game->engine).elements()) {
+    for (const UIElement& e : UISystem::of(game->setup->engine()).elements()) {
         if (e.object != &object || !e.graphic->shown()) continue;
         Vec2 centre = e.toSpace.apply(e.graphic->rectMin() + e.graphic->rectSize() * 0.5f);
         if (e.space == DrawSpace::World) {
@@ -94,77 +81,59 @@ extern "C" void woolly_test_hold(const char* text, int frame);
 int main() {
     // The page's data file holds the assets in /assets and the font in /fonts.
     setenv("WOOLLY_FONT_DIR", "/fonts", 1);
-    const bool test = webTestMode() != 0;
     auto param = [](const char* name) {
         char* text = webParam(name);
         std::string value = text;
         std::free(text);
         return value;
     };
+    const bool test = webTestMode() != 0;
     const std::string sceneAsked = param("scene");
     const std::string holdAt = param("hold");
 
+    CommandLine cl;
+    cl.seed = static_cast<std::uint64_t>(webSeed());
+    // A test counts the ad network's timings in game time, as a headless run does.
+    cl.headless = test;
     game = new Game;
-    EngineSettings settings;
-    settings.seed = static_cast<std::uint64_t>(webSeed());
-    settings.headless = false;
-    game->engine = std::make_unique<Engine>(settings);
-    Engine& engine = *game->engine;
-    registerGameClasses(engine.registry());
-
+    game->setup = std::make_unique<GameSetup>(cl, WOOLLY_ASSET_DIR, true);
+    GameSetup& setup = *game->setup;
+    WebAudioBackend* audio = nullptr;
+    auto openAudio = [&audio](AudioLibrary& library) -> std::unique_ptr<AudioBackend> {
+        std::string error;
+        auto backend = WebAudioBackend::open(library, &error);
+        if (!backend) std::fprintf(stderr, "audio: %s; the game plays without sound\n", error.c_str());
+        audio = backend.get();
+        return backend;
+    };
     std::string error;
-    game->library = std::make_unique<SceneLibrary>(WOOLLY_ASSET_DIR);
-    SceneLibrary& library = *game->library;
-    if (!library.open(&error)) {
+    if (!setup.open({}, openAudio, nullptr, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    engine.setScenes(&library);
-    AudioSystem& audio = AudioSystem::install(engine, WOOLLY_ASSET_DIR, true);
-    ParticleWorld::install(engine, WOOLLY_ASSET_DIR, true);
-    library.setAssetExists([&engine](FieldKind kind, const std::string& name) {
-        return kind != FieldKind::Clip || audioClipExists(engine, name);
-    });
-    game->video = std::make_unique<VideoLayer>(engine, library, WOOLLY_ASSET_DIR);
-    for (const auto& p : game->video->problems())
+    Engine& engine = setup.engine();
+    for (const auto& p : setup.mediaProblems())
         std::fprintf(stderr, "%s\n", p.c_str());
-    installPhysics(engine);
-    installAnimation(engine);
-
-    game->page = std::make_unique<WebPage>(engine, dynamic_cast<WebAudioBackend*>(&audio.backend()));
-    WebPage& page = *game->page;
+    for (const auto& p : setup.video().problems())
+        std::fprintf(stderr, "%s\n", p.c_str());
+    game->page = std::make_unique<WebPage>(engine, audio);
 
     // The trace is what a browser test reads; a player's page keeps none.
     engine.trace().setEnabled(test);
 
     std::string storeProblem;
-    game->store = SqlitePreferenceStore::open("/data", &storeProblem);
-    if (!game->store) game->store = std::make_unique<MemoryPreferenceStore>();
+    std::unique_ptr<PreferenceStore> store = BrowserPreferenceStore::open("/data", &storeProblem);
+    if (!store) store = std::make_unique<MemoryPreferenceStore>();
     if (!storeProblem.empty()) {
         std::fprintf(stderr, "%s\n", storeProblem.c_str());
         engine.warn(storeProblem);
-        page.storeWritten(); // the damaged file was moved aside: keep that in the browser too
     }
-    game->store->setWriteObserver([&engine, &page](const PrefEntry& e) {
-        page.storeWritten();
-        if (!engine.trace().enabled()) return;
-        TraceValue value = e.type == PrefType::Int     ? TraceValue(std::int64_t(e.intValue))
-                           : e.type == PrefType::Float ? TraceValue(e.floatValue)
-                                                       : TraceValue(e.stringValue);
-        engine.trace().write("pref",
-                             {{"key", e.key}, {"type", std::string(prefTypeName(e.type))}, {"value", value}});
-    });
-    engine.setPrefs(game->store.get());
+    setup.usePreferences(std::move(store));
 
-    // The ad network as on the desktop; a test counts its timings in game time, as headless.
-    CommandLine adsLine;
-    adsLine.headless = test;
-    installAds(engine, adsLine, nullptr);
-
-    std::string first = library.hasScene("_Splash") ? "_Splash" : "_Gallery";
-    if (!sceneAsked.empty() && library.hasScene(sceneAsked)) first = sceneAsked;
+    std::string first = setup.library().hasScene("_Splash") ? "_Splash" : "_Gallery";
+    if (!sceneAsked.empty() && setup.library().hasScene(sceneAsked)) first = sceneAsked;
     if (test && !holdAt.empty()) woolly_test_hold(holdAt.c_str(), 0);
-    page.run(first, test);
+    game->page->run(first, test);
     return 0;
 }
 
@@ -174,7 +143,7 @@ extern "C" {
 // The trace lines from number `from` on, one per line.
 EMSCRIPTEN_KEEPALIVE const char* woolly_test_lines(int from) {
     game->text.clear();
-    const auto& lines = game->engine->trace().lines();
+    const auto& lines = game->setup->engine().trace().lines();
     for (std::size_t i = static_cast<std::size_t>(std::max(0, from)); i < lines.size(); ++i) {
         game->text += lines[i];
         game->text += '\n';
@@ -186,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE const char* woolly_test_lines(int from) {
 EMSCRIPTEN_KEEPALIVE const char* woolly_test_prefs() {
     game->text = "{";
     bool firstEntry = true;
-    for (const PrefEntry& e : game->store->entries()) {
+    for (const PrefEntry& e : game->setup->engine().prefs().entries()) {
         if (!firstEntry) game->text += ',';
         firstEntry = false;
         Trace::appendJsonString(game->text, e.key);
@@ -202,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE const char* woolly_test_prefs() {
 // The current frame at 1920 x 1080, as the runner's `screenshot` draws it, into FILE; "" or
 // the error.
 EMSCRIPTEN_KEEPALIVE const char* woolly_test_screenshot(const char* file) {
-    game->text = game->video->screenshot(file);
+    game->text = game->setup->video().screenshot(file);
     return game->text.c_str();
 }
 
@@ -213,10 +182,10 @@ EMSCRIPTEN_KEEPALIVE const char* woolly_test_find(const char* what) {
     const std::string ask = what;
     game->text.clear();
     if (ask.rfind("button ", 0) == 0) {
-        if (Button* b = UISystem::of(*game->engine).findShownButton(ask.substr(7)))
+        if (Button* b = UISystem::of(game->setup->engine()).findShownButton(ask.substr(7)))
             game->text = centreOf(b->object());
     } else if (ask == "option right" || ask == "option wrong") {
-        for (ChoiceAnswer* answer : game->engine->findAllByType<ChoiceAnswer>()) {
+        for (ChoiceAnswer* answer : game->setup->engine().findAllByType<ChoiceAnswer>()) {
             GameObject& option = answer->object();
             if (answer->Right != (ask == "option right") || !option.activeInHierarchy()) continue;
             const GameObject* picture = option.findChild("Picture");
@@ -230,7 +199,7 @@ EMSCRIPTEN_KEEPALIVE const char* woolly_test_find(const char* what) {
 // Holds the game after the frame that writes a trace line containing `text` (from the lines
 // not yet read by this call on), or after frame `frame` when `text` is empty. 0 releases it.
 EMSCRIPTEN_KEEPALIVE void woolly_test_hold(const char* text, int frame) {
-    Engine& engine = *game->engine;
+    Engine& engine = game->setup->engine();
     const std::string wanted = text;
     auto from = std::make_shared<std::size_t>(engine.trace().lines().size());
     if (wanted.empty()) {
@@ -247,7 +216,7 @@ EMSCRIPTEN_KEEPALIVE void woolly_test_hold(const char* text, int frame) {
 
 // The frame the game is held after, or 0 while it runs.
 EMSCRIPTEN_KEEPALIVE int woolly_test_held() {
-    return game->page->held() ? static_cast<int>(game->engine->clock().frameCount()) : 0;
+    return game->page->held() ? static_cast<int>(game->setup->engine().clock().frameCount()) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void woolly_test_release() {

@@ -1,6 +1,6 @@
 # The game as a web page: the same platform and game code compiled to WebAssembly, with the
 # browser back end of platform/web in place of the sound device. The libraries (Box2D,
-# SQLite, FreeType, SDL2 for its surfaces, SDL2_ttf) are built from Debian's source packages by
+# SQLite, FreeType, SDL2 for its surfaces, SDL2_ttf, tinyxml2) are built from Debian's source packages by
 # scripts/web into WOOLLY_WEB_DEPS; nlohmann-json is the installed Debian header.
 
 set(WOOLLY_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "web libraries")
@@ -16,8 +16,7 @@ set(WEB_INCLUDES ${CMAKE_SOURCE_DIR} ${WOOLLY_WEB_DEPS}/include ${WOOLLY_WEB_DEP
 # The sound device of the desktop is SDL_mixer; in the page it is Web Audio.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/platform/sdl/AudioMixerBackend\\.cpp$")
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp
-     ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
 
 add_library(woolly_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(woolly_platform SYSTEM PUBLIC ${WEB_INCLUDES})
@@ -25,7 +24,7 @@ target_include_directories(woolly_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(woolly_platform PRIVATE ${WOOLLY_WARNINGS} PUBLIC ${WEB_COMPILE_FLAGS})
 target_compile_definitions(woolly_platform PUBLIC WOOLLY_ASSET_DIR="/assets")
 
-add_library(woolly_game STATIC ${GAME_SOURCES} ${CMAKE_SOURCE_DIR}/app/GameRegistry.cpp)
+add_library(woolly_game STATIC ${GAME_SOURCES} ${CMAKE_SOURCE_DIR}/app/GameRegistry.cpp ${CMAKE_SOURCE_DIR}/app/GameSetup.cpp)
 target_include_directories(woolly_game PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(woolly_game PRIVATE ${WOOLLY_WARNINGS})
 target_link_libraries(woolly_game PUBLIC woolly_platform)
@@ -35,7 +34,8 @@ target_compile_options(woolly PRIVATE ${WOOLLY_WARNINGS})
 set_target_properties(woolly PROPERTIES OUTPUT_NAME woolly SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WOOLLY_WEB_OUT})
 target_link_libraries(woolly PRIVATE woolly_game ${WOOLLY_WEB_DEPS}/lib/libSDL2_ttf.a
                                      ${WOOLLY_WEB_DEPS}/lib/libfreetype.a ${WOOLLY_WEB_DEPS}/lib/libSDL2.a
-                                     ${WOOLLY_WEB_DEPS}/lib/libbox2d.a ${WOOLLY_WEB_DEPS}/lib/libsqlite3.a)
+                                     ${WOOLLY_WEB_DEPS}/lib/libbox2d.a ${WOOLLY_WEB_DEPS}/lib/libsqlite3.a
+                                     ${WOOLLY_WEB_DEPS}/lib/libtinyxml2.a)
 # The assets and the font travel in one data file beside the script, fetched while the loading
 # bar fills.
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/page)
@@ -44,7 +44,7 @@ target_link_options(woolly PRIVATE ${WEB_FLAGS} -lidbfs.js -sALLOW_MEMORY_GROWTH
                     "-sEXPORTED_FUNCTIONS=_main,_woolly_pointer,_woolly_back,_woolly_test_lines,_woolly_test_prefs,_woolly_test_screenshot,_woolly_test_stats,_woolly_test_find,_woolly_test_hold,_woolly_test_held,_woolly_test_release"
                     "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,addRunDependency,removeRunDependency,ccall"
                     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-                    "SHELL:--preload-file ${WOOLLY_FONT_DIR}@/fonts" "SHELL:--exclude-file */_Test*")
+                    "SHELL:--preload-file ${WOOLLY_FONT_DIR}@/fonts")
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET woolly APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/index.html ${WEB_PAGE}/page.js ${WEB_ASSETS})
 add_custom_command(TARGET woolly POST_BUILD

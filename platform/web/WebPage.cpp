@@ -15,33 +15,6 @@ namespace woolly {
 
 namespace {
 
-// The store's folder lives in the browser's IndexedDB; a copy is written after every frame
-// with a preference write, in one IndexedDB transaction, so a closed tab keeps either the old
-// or the new state. A write that comes while a copy is on its way waits for it.
-// clang-format off
-EM_JS(void, webSyncStore, (), {
-    const sync = Module.woollyStoreSync || (Module.woollyStoreSync = {busy : false, again : false});
-    if (sync.busy) {
-        sync.again = true;
-        return;
-    }
-    const go = () => {
-        sync.busy = true;
-        FS.syncfs(false, err => {
-            if (err) console.warn("woolly: saving progress failed: " + err);
-            sync.busy = false;
-            if (sync.again) {
-                sync.again = false;
-                go();
-            } else if (Module.onStoreSaved) {
-                Module.onStoreSaved();
-            }
-        });
-    };
-    go();
-});
-// clang-format on
-
 // clang-format off
 EM_JS(void, webKeepAwake, (int on), {
     if (!navigator.wakeLock) return;
@@ -125,10 +98,6 @@ void WebPage::frame() {
         webKeepAwake(awake_ ? 1 : 0);
     }
     engine_.advanceFrame(dt);
-    if (storeDirty_) {
-        storeDirty_ = false;
-        webSyncStore();
-    }
     frameMs_.push_back(emscripten_get_now() - now);
     if (holdCondition_ && holdCondition_()) {
         holdCondition_ = nullptr;

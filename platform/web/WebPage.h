@@ -38,10 +38,6 @@ class WebPage {
 
     void pointer(PointerEvent::Kind kind, Vec2 canvasPoint);
     void back() { backPending_ = true; }
-    // Called when a preference was written: the store's file goes to the browser's storage
-    // after the frame.
-    void storeWritten() { storeDirty_ = true; }
-
     // Time spent in each frame (game, drawing and handing the picture to the canvas) since the
     // stats were last cleared.
     FrameStats stats() const;
@@ -64,7 +60,6 @@ class WebPage {
     WebCanvas canvas_;
     std::vector<PointerEvent> pending_;
     bool backPending_ = false;
-    bool storeDirty_ = false;
     bool fixedStep_ = false;
     bool awake_ = false;
     double last_ = 0;

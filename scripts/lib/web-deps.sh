@@ -5,19 +5,16 @@
 #   src/      the unpacked source packages (apt-get source)
 #   prefix/   the compiled libraries and their headers, found by the web preset
 #
-# A library already in prefix/ is not built again; remove build/web-deps to start over.
+# A library already in prefix/lib is not built again; remove build/web-deps to start over.
 
-WOOLLY_WEB_SOURCES=(box2d sqlite3 freetype libsdl2 libsdl2-ttf)
+WOOLLY_WEB_SOURCES=(box2d sqlite3 freetype libsdl2 libsdl2-ttf tinyxml2)
 
 woolly_web_deps() {
   local root=$1 jobs=$2
   local src=$root/src prefix=$root/prefix apt=$root/apt
   mkdir -p "$src" "$prefix/include" "$prefix/lib" "$apt/sources.list.d" "$apt/lists/partial"
-  if [ ! -f "$prefix/.done" ]; then
-    woolly_web_fetch "$src" "$apt"
-    woolly_web_build "$src" "$prefix" "$jobs"
-    touch "$prefix/.done"
-  fi
+  woolly_web_fetch "$src" "$apt"
+  woolly_web_build "$src" "$prefix" "$jobs"
   # Header-only libraries come straight from the installed Debian packages.
   ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
 }
@@ -55,9 +52,12 @@ woolly_web_srcdir() {
   return 1
 }
 
+# Builds and installs a CMake project unless its library (${lib}) is there already.
 woolly_web_cmake() {
   local name=$1 dir=$2 prefix=$3 jobs=$4
   shift 4
+  [ -n "${lib:-}" ] && [ -f "$prefix/lib/$lib" ] && return 0
+  echo "web: $name"
   local out=$prefix/../obj/$name
   emcmake cmake -S "$dir" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
@@ -71,29 +71,30 @@ woolly_web_build() {
   local src=$1 prefix=$2 jobs=$3 dir
   mkdir -p "$prefix/../obj"
 
-  echo "web: box2d"
   dir=$(woolly_web_srcdir "$src" box2d) || return 1
-  woolly_web_cmake box2d "$dir" "$prefix" "$jobs" -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
+  lib=libbox2d.a woolly_web_cmake box2d "$dir" "$prefix" "$jobs" -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
     -DBOX2D_BUILD_DOCS=OFF || return 1
 
-  echo "web: freetype"
   dir=$(woolly_web_srcdir "$src" freetype) || return 1
-  woolly_web_cmake freetype "$dir" "$prefix" "$jobs" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  lib=libfreetype.a woolly_web_cmake freetype "$dir" "$prefix" "$jobs" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON || return 1
 
   # Only SDL's surfaces are used (by SDL_ttf); none of its devices.
-  echo "web: SDL2"
   dir=$(woolly_web_srcdir "$src" libsdl2) || return 1
-  woolly_web_cmake sdl2 "$dir" "$prefix" "$jobs" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  lib=libSDL2.a woolly_web_cmake sdl2 "$dir" "$prefix" "$jobs" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_THREADS=OFF \
     -DSDL_PTHREADS=OFF -DSDL_OPENGLES=OFF || return 1
 
-  echo "web: SDL2_ttf"
   dir=$(woolly_web_srcdir "$src" libsdl2-ttf) || return 1
-  woolly_web_cmake sdl2_ttf "$dir" "$prefix" "$jobs" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+  lib=libSDL2_ttf.a woolly_web_cmake sdl2_ttf "$dir" "$prefix" "$jobs" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" || return 1
 
+  dir=$(woolly_web_srcdir "$src" tinyxml2) || return 1
+  lib=libtinyxml2.a woolly_web_cmake tinyxml2 "$dir" "$prefix" "$jobs" -Dtinyxml2_BUILD_TESTING=OFF \
+    -DBUILD_TESTING=OFF || return 1
+
   # SQLite's single-file form is generated from its source tree by its own build (tclsh).
+  [ -f "$prefix/lib/libsqlite3.a" ] && return 0
   echo "web: sqlite3"
   dir=$(woolly_web_srcdir "$src" sqlite3) || return 1
   local obj=$prefix/../obj/sqlite3
