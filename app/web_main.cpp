@@ -50,6 +50,12 @@ EM_JS(char*, webParam, (const char* name), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(void, webMark, (const char* name), {
+    if (Module.startTimes) Module.startTimes[UTF8ToString(name)] = performance.now();
+});
+// clang-format on
+
 // Everything the page runs, alive until the tab closes.
 struct Game {
     std::unique_ptr<GameSetup> setup;
@@ -79,6 +85,7 @@ std::string centreOf(const GameObject& object) {
 extern "C" void woolly_test_hold(const char* text, int frame);
 
 int main() {
+    webMark("main");
     // The page's data file holds the assets in /assets and the font in /fonts.
     setenv("WOOLLY_FONT_DIR", "/fonts", 1);
     auto param = [](const char* name) {
@@ -112,6 +119,7 @@ int main() {
         return 2;
     }
     Engine& engine = setup.engine();
+    webMark("setUp");
     for (const auto& p : setup.mediaProblems())
         std::fprintf(stderr, "%s\n", p.c_str());
     for (const auto& p : setup.video().problems())
@@ -133,6 +141,7 @@ int main() {
     std::string first = setup.library().hasScene("_Splash") ? "_Splash" : "_Gallery";
     if (!sceneAsked.empty() && setup.library().hasScene(sceneAsked)) first = sceneAsked;
     if (test && !holdAt.empty()) woolly_test_hold(holdAt.c_str(), 0);
+    webMark("run");
     game->page->run(first, test);
     return 0;
 }

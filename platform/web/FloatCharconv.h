@@ -21,6 +21,7 @@ template <typename T> std::to_chars_result shortest(char* first, char* last, T v
     constexpr int maxDigits = sizeof(T) == 4 ? 9 : 17;
     char buf[400];
     std::string out;
+    const char* sign = "";
     if (value != value) {
         out = "nan";
     } else if (value == T(1) / T(0) || value == -T(1) / T(0)) {
@@ -53,21 +54,31 @@ template <typename T> std::to_chars_result shortest(char* first, char* last, T v
             std::snprintf(buf, sizeof buf, "%.0f", std::fabs(static_cast<double>(value)));
             fixed = buf;
         } else if (exponent >= 0) {
-            fixed = mantissa.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                    mantissa.substr(static_cast<std::size_t>(exponent + 1));
+            fixed.assign(mantissa, 0, static_cast<std::size_t>(exponent + 1));
+            fixed += '.';
+            fixed.append(mantissa, static_cast<std::size_t>(exponent + 1));
         } else {
-            fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+            fixed.assign("0.");
+            fixed.append(static_cast<std::size_t>(-exponent - 1), '0');
+            fixed += mantissa;
         }
-        std::string scientific = mantissa.substr(0, 1);
-        if (n > 1) scientific += "." + mantissa.substr(1);
+        std::string scientific(1, mantissa[0]);
+        if (n > 1) {
+            scientific += '.';
+            scientific.append(mantissa, 1);
+        }
         std::snprintf(buf, sizeof buf, "e%c%02d", exponent < 0 ? '-' : '+',
                       exponent < 0 ? -exponent : exponent);
         scientific += buf;
-        out = (negative ? "-" : "") + (scientific.size() < fixed.size() ? scientific : fixed);
+        sign = negative ? "-" : "";
+        out.swap(scientific.size() < fixed.size() ? scientific : fixed);
     }
-    if (static_cast<std::size_t>(last - first) < out.size()) return {last, std::errc::value_too_large};
-    std::memcpy(first, out.data(), out.size());
-    return {first + out.size(), std::errc()};
+    const std::size_t signSize = std::strlen(sign);
+    if (static_cast<std::size_t>(last - first) < signSize + out.size())
+        return {last, std::errc::value_too_large};
+    std::memcpy(first, sign, signSize);
+    std::memcpy(first + signSize, out.data(), out.size());
+    return {first + signSize + out.size(), std::errc()};
 }
 
 template <typename T> std::from_chars_result read(const char* first, const char* last, T& value) {

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioBackend.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,7 +16,8 @@ class AudioLibrary;
 // recipes as on the desktop) become one audio buffer, and every voice is a buffer source of
 // its own with a gain, so one-shots overlap. The page's audio context starts suspended and is
 // woken by the player's first touch, as browsers require. Clips are made ahead of time, one
-// per frame, so that the first play of a long music track does not hold up a frame.
+// per frame; a long clip (a music track) asked for before it is made is made after the frame
+// and starts then, so that no frame waits for it.
 class WebAudioBackend : public AudioBackend {
   public:
     // nullptr with `error` set when the browser has no Web Audio.
@@ -34,12 +36,20 @@ class WebAudioBackend : public AudioBackend {
     bool prepareNext();
 
   private:
+    struct Waiting {
+        std::string clip;
+        float volume = 1;
+        bool loop = false;
+    };
+    static constexpr float kMadeAtOnce = 2.0f; // seconds
+
     explicit WebAudioBackend(AudioLibrary& library);
     bool upload(const std::string& clip);
 
     AudioLibrary& library_;
     std::vector<std::string> toPrepare_;
     std::set<std::string> uploaded_;
+    std::map<std::uint32_t, Waiting> waiting_; // voices whose clip is made after the frame
     std::uint32_t next_ = 1;
 };
 

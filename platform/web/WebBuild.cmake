@@ -8,8 +8,8 @@ set(WOOLLY_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "where the page is
 set(WOOLLY_FONT_DIR "/usr/share/fonts/truetype/comfortaa" CACHE PATH "the game's font")
 
 set(WOOLLY_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion-null -Werror)
-set(WEB_FLAGS -fexceptions)
-set(WEB_COMPILE_FLAGS -fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/FloatCharconv.h")
+set(WEB_FLAGS -fwasm-exceptions)
+set(WEB_COMPILE_FLAGS -fwasm-exceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/FloatCharconv.h")
 set(WEB_INCLUDES ${CMAKE_SOURCE_DIR} ${WOOLLY_WEB_DEPS}/include ${WOOLLY_WEB_DEPS}/include/SDL2
                  ${WOOLLY_WEB_DEPS}/include/freetype2)
 

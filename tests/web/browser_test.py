@@ -3,7 +3,8 @@
 
 Opens the page, waits for its first frame, taps Play by touch, plays level 1 to its stop,
 taps the right option's picture, reaches the clear pop-up, takes the reward, reloads and finds
-the coins and the level kept. The same play-through runs headless in the native game with the
+the coins and the level kept; then damages the stored file and finds it moved aside and the
+game starting afresh. The same play-through runs headless in the native game with the
 touches at the same frames and the same points; the traces must be equal, and the level at its
 stop must look the same in both (a few pixels may differ, nothing may move).
 
@@ -285,7 +286,7 @@ until pref key=Coins value=200 within 5
 """
 
 
-def run(args):
+def run(args, report):
     chromium = find_chromium()
     if not chromium:
         print("skip: no chromium to run the web build in")
@@ -295,7 +296,6 @@ def run(args):
     base = "http://127.0.0.1:%d/index.html" % server.server_address[1]
     profile = tempfile.mkdtemp(prefix="woolly-chromium-")
     browser = Browser(chromium, profile)
-    report = {}
     try:
         browser.send("Page.enable")
         browser.send("Runtime.enable")
@@ -304,6 +304,7 @@ def run(args):
         url = base + "?test&hold=" + urllib.request.quote('"ev":"scene","name":"_Home"')
         first = browser.open(url)
         report["firstFrameMs"] = round(first, 1)
+        report["startMs"] = {k: round(v, 1) for k, v in browser.eval("Module.startTimes").items()}
         home = game.held("the home screen")
         # The home screen's intro takes taps after 1.5 s.
         game.hold_at_frame(home + 120)
@@ -354,6 +355,24 @@ def run(args):
             if after.get(key) != before.get(key):
                 raise Failure("after the reload %s is %s, was %s" % (key, after.get(key), before.get(key)))
         report["kept"] = {k: after[k] for k in ("Coins", "Level")}
+
+        # A damaged store in the browser: moved aside (kept, not deleted), one warning, and the
+        # game starts from its first-run defaults, as on the desktop.
+        browser.eval("new Promise(done => { const FS = Module.FS;"
+                     " FS.writeFile('/data/prefs.db', 'not a store '.repeat(400));"
+                     " if (FS.analyzePath('/data/prefs.db-wal').exists) FS.unlink('/data/prefs.db-wal');"
+                     " FS.syncfs(false, done); })")
+        browser.open(url)
+        game = Game(browser)
+        game.held("the home screen after the store was damaged")
+        warns = [line["text"] for line in game.lines if line["ev"] == "warn" and "prefs.db" in line["text"]]
+        if len(warns) != 1 or "moved aside to /data/prefs.db.damaged-1" not in warns[0]:
+            raise Failure("a damaged store gave these warnings: %s" % warns)
+        files = browser.eval("Module.FS.readdir('/data')")
+        fresh = game.prefs()
+        if "prefs.db.damaged-1" not in files or fresh.get("Coins", 0) != 0 or fresh.get("Level") != 1:
+            raise Failure("after a damaged store: files %s, coins %s, level %s" % (files, fresh.get("Coins"),
+                                                                              fresh.get("Level")))
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)
@@ -418,10 +437,12 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--docs")
     args = parser.parse_args()
+    report = {}
     try:
-        return run(args)
+        return run(args, report)
     except Failure as e:
         print("FAIL: %s" % e)
+        print(json.dumps({k: v for k, v in report.items() if k != "flagsScenesPopups"}))
         return 1
 
 

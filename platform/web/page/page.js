@@ -98,7 +98,13 @@
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
       if (m) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))) + "%";
     },
+    // When each part of the start was reached (ms after navigation), for the browser test.
+    startTimes: {},
+    onRuntimeInitialized() {
+      Module.startTimes.ready = performance.now();
+    },
     preRun: [function () {
+      Module.startTimes.preRun = performance.now();
       // The saved progress: the store's folder, filled from IndexedDB before the game starts.
       FS.mkdir("/data");
       FS.mount(IDBFS, {}, "/data");
@@ -111,6 +117,7 @@
     onFrameShown() {
       if (Module.firstFrameAt !== undefined) return;
       Module.firstFrameAt = performance.now();
+      Module.startTimes.firstFrame = Module.firstFrameAt;
       fill.style.width = "100%";
       loading.style.display = "none";
     },
