@@ -65,28 +65,25 @@ TEST(FloatCharconvTest, WritesTheShortestFormLikeTheDesktopLibrary) {
         ASSERT_EQ(web(v), native(v)) << "double " << std::hexfloat << v;
 }
 
+template <typename T> void expectSameRead(const char* t) {
+    const char* end = t + std::strlen(t);
+    T a = -7, b = -7;
+    auto ra = std::from_chars(t, end, a);
+    auto rb = woolly::webcharconv::read(t, end, b);
+    EXPECT_EQ(ra.ec, rb.ec) << '"' << t << '"';
+    EXPECT_EQ(ra.ptr - t, rb.ptr - t) << '"' << t << '"';
+    if (ra.ec == std::errc() && a == a) {
+        EXPECT_EQ(a, b) << t;
+    }
+}
+
 TEST(FloatCharconvTest, ReadsLikeTheDesktopLibrary) {
     const char* texts[] = {
         "0.45",  "-2.75", "1e20", "1E-3",  "12abc",          "+1",  " 1", "", "abc", "-", ".5", "5.", "0x1p3",
         "-0x10", "inf",   "-nan", "1e999", "3.40282347e+38", "0.3f"};
     for (const char* t : texts) {
-        const char* end = t + std::strlen(t);
-        float a = -7, b = -7;
-        auto ra = std::from_chars(t, end, a);
-        auto rb = woolly::webcharconv::read(t, end, b);
-        EXPECT_EQ(ra.ec, rb.ec) << '"' << t << '"';
-        EXPECT_EQ(ra.ptr - t, rb.ptr - t) << '"' << t << '"';
-        if (ra.ec == std::errc() && a == a) {
-            EXPECT_EQ(a, b) << t;
-        }
-        double c = -7, d = -7;
-        auto rc = std::from_chars(t, end, c);
-        auto rd = woolly::webcharconv::read(t, end, d);
-        EXPECT_EQ(rc.ec, rd.ec) << '"' << t << '"';
-        EXPECT_EQ(rc.ptr - t, rd.ptr - t) << '"' << t << '"';
-        if (rc.ec == std::errc() && c == c) {
-            EXPECT_EQ(c, d) << t;
-        }
+        expectSameRead<float>(t);
+        expectSameRead<double>(t);
     }
 }
 

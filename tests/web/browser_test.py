@@ -178,6 +178,17 @@ class Game:
     def release(self):
         self.b.eval("Module._woolly_test_release()")
 
+    def run_to_line(self, text, what):
+        """Lets the game run until a frame writes a trace line containing `text`; that frame."""
+        self.hold_after(text)
+        self.release()
+        return self.held(what)
+
+    def run_to_frame(self, frame, what):
+        self.hold_at_frame(frame)
+        self.release()
+        return self.held(what)
+
     def find(self, what):
         where = self.call("woolly_test_find", what)
         if not where:
@@ -307,35 +318,22 @@ def run(args, report):
         report["startMs"] = {k: round(v, 1) for k, v in browser.eval("Module.startTimes").items()}
         home = game.held("the home screen")
         # The home screen's intro takes taps after 1.5 s.
-        game.hold_at_frame(home + 120)
-        game.release()
-        game.held("two seconds of the home screen")
+        game.run_to_frame(home + 120, "two seconds of the home screen")
         shoot_docs(browser, os.path.join(args.docs, "web-home.png") if args.docs else None)
         play = game.touch(game.find("button PlayBtn"))
         game.stats(clear=True)
-        game.hold_after('"ev":"stop","phase":"1.1"')
-        game.release()
-        stop = game.held("the stop of level 1")
+        stop = game.run_to_line('"ev":"stop","phase":"1.1"', "the stop of level 1")
         report["level"] = game.stats()
         game.shot(os.path.join(args.out, "stop-web.png"))
         shoot_docs(browser, os.path.join(args.docs, "web-level1-stop.png") if args.docs else None)
         # The bubble comes up; then the right option's picture.
-        game.hold_at_frame(stop + 75)
-        game.release()
-        game.held("the choice bubble")
+        game.run_to_frame(stop + 75, "the choice bubble")
         right = game.touch(game.find("option right"))
-        game.hold_after('"ev":"ui","name":"clear","shown":true')
-        game.release()
-        game.held("the clear pop-up")
+        cleared = game.run_to_line('"ev":"ui","name":"clear","shown":true', "the clear pop-up")
         shoot_docs(browser, os.path.join(args.docs, "web-level1-clear.png") if args.docs else None)
-        cleared = game.held("the clear pop-up")
-        game.hold_at_frame(cleared + 30)
-        game.release()
-        game.held("the clear pop-up's next button")
+        game.run_to_frame(cleared + 30, "the clear pop-up's next button")
         nxt = game.touch(game.find("button NextBtn"))
-        game.hold_after('"ev":"pref","key":"Coins","type":"int","value":200')
-        game.release()
-        game.held("the reward")
+        game.run_to_line('"ev":"pref","key":"Coins","type":"int","value":200', "the reward")
         before = game.prefs()
         web_trace = list(game.lines)
         with open(os.path.join(args.out, "web-trace.jsonl"), "w") as f:
