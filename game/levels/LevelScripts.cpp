@@ -2,6 +2,7 @@
 
 #include "game/levels/FoxController.h"
 #include "game/levels/Level1.h"
+#include "game/levels/Level10.h"
 #include "game/levels/Level2.h"
 #include "game/levels/Level3.h"
 #include "game/levels/Level4.h"
@@ -105,6 +106,23 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("ClearHere", &Level9::ClearHere)
         .op("PliertiSoundClip", &Level9::PliertiSoundClip)
         .op("HitPartiEmit", &Level9::HitPartiEmit);
+    registerLevelScript<Level10>(registry, "Level10")
+        .field("KavoDog", &Level10::KavoDog)
+        .field("sAnim", &Level10::sAnim)
+        .field("sheep", &Level10::sheep)
+        .field("DogRoarClip", &Level10::DogRoarClip)
+        .field("dogFail", &Level10::dogFail)
+        .field("pBool", &Level10::pBool)
+        .field("abc", &Level10::abc)
+        .field("LoopOnce", &Level10::LoopOnce)
+        .field("RightObj", &Level10::RightObj)
+        .field("a", &Level10::a)
+        .field("c", &Level10::c)
+        .field("d", &Level10::d)
+        .field("smallShip", &Level10::smallShip)
+        .op("partiManage", &Level10::partiManage)
+        .op("Clearlevel", &Level10::Clearlevel)
+        .op("SetSmaller", &Level10::SetSmaller);
 }
 
 } // namespace woolly

@@ -57,7 +57,8 @@ TEST(LevelSecondStops, AStopOfAnyOtherNameThanTheFirstPlaysTheSecondScene) {
         int sounds;
         double clearsAt;
     };
-    for (const Case& c : {Case{"Level9", {"9.1"}, "9.2", "Option A", "\"clip\":\"pliers\"", 4, 5.0}}) {
+    for (const Case& c : {Case{"Level9", {"9.1"}, "9.2", "Option A", "\"clip\":\"pliers\"", 4, 5.0},
+                          Case{"Level10", {"10.1"}, "10.2", "Option A", "\"clip\":\"little_baa", 2, 6.0}}) {
         GameHarness g;
         reachStop(g, c.level, c.before, c.phase);
         g.engine.findByName(std::string("Level/") + c.phase)->setName("9.9");
