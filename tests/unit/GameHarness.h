@@ -70,6 +70,13 @@ struct GameHarness {
         UISystem::of(engine).tapButton(*b);
     }
     GameObject* find(const std::string& name) { return engine.tryFindByName(name); }
+    // How many trace lines so far contain `a` (and `b`, when given).
+    int linesWith(const std::string& a, const std::string& b = "") {
+        int n = 0;
+        for (const auto& l : engine.trace().lines())
+            n += l.find(a) != std::string::npos && l.find(b) != std::string::npos;
+        return n;
+    }
     GameManager& gm() { return *engine.findAllByType<GameManager>().front(); }
 
   private:

@@ -13,13 +13,6 @@ using namespace woolly::test;
 
 namespace {
 
-int linesWith(GameHarness& g, const std::string& a, const std::string& b = "") {
-    int n = 0;
-    for (auto& l : g.engine.trace().lines())
-        n += l.find(a) != std::string::npos && l.find(b) != std::string::npos;
-    return n;
-}
-
 // The index of the one dune child shown, -1 when none or several are.
 int shownStage(GameObject* dune) {
     int shown = -1;
@@ -51,8 +44,8 @@ struct SpadeAtTheDune {
         g.engine.sendContact(*tool, Contact{other, what, other ? other->tag() : ""});
         g.seconds(1.0 / 60);
     }
-    int digs() { return linesWith(g, "\"clip\":\"dig\""); }
-    int greens() { return linesWith(g, "\"color\":\"green\"", "\"group\":\"Option8.1\""); }
+    int digs() { return g.linesWith("\"clip\":\"dig\""); }
+    int greens() { return g.linesWith("\"color\":\"green\"", "\"group\":\"Option8.1\""); }
 };
 
 } // namespace
@@ -110,8 +103,8 @@ TEST(Level8Bull, ReactsOnceToTheChosenObjectAndOnlyRunsToTheRightOne) {
         const Vec3 before = bull->position();
         g.tap(c.button);
         g.seconds(6);
-        EXPECT_EQ(linesWith(g, c.reaction), 1) << c.button;
-        EXPECT_EQ(linesWith(g, c.flag), 1) << c.button;
+        EXPECT_EQ(g.linesWith(c.reaction), 1) << c.button;
+        EXPECT_EQ(g.linesWith(c.flag), 1) << c.button;
         EXPECT_EQ(bull->position() == before, !c.moves) << c.button;
     }
 }

@@ -1,20 +1,13 @@
-// Levels 9 and 10 seen from inside: where the ride of level 9 ends, and the second scene of
-// both levels served at a stop of any other name than the first.
+// Levels 9 and 10 seen from inside: where the ride of level 9 ends, the second scene of both
+// levels served at a stop of any other name than the first, and the little sheep's way off.
+#include "game/levels/Level10.h"
 #include "game/levels/Level9.h"
-
 #include "tests/unit/GameHarness.h"
 
 using namespace woolly;
 using namespace woolly::test;
 
 namespace {
-
-int linesWith(GameHarness& g, const std::string& a, const std::string& b = "") {
-    int n = 0;
-    for (auto& l : g.engine.trace().lines())
-        n += l.find(a) != std::string::npos && l.find(b) != std::string::npos;
-    return n;
-}
 
 // Plays `level` with the right option at each stop until the sheep halts at `phase`.
 void reachStop(GameHarness& g, const std::string& level, const std::vector<std::string>& before,
@@ -65,12 +58,39 @@ TEST(LevelSecondStops, AStopOfAnyOtherNameThanTheFirstPlaysTheSecondScene) {
         g.engine.findByName(std::string("Option") + c.phase)->setName("Option9.9");
         g.tap(c.button);
         g.seconds(c.clearsAt - 0.05);
-        EXPECT_EQ(linesWith(g, "\"group\":\"Option9.9\""), 0) << c.level;
+        EXPECT_EQ(g.linesWith("\"group\":\"Option9.9\""), 0) << c.level;
         g.seconds(0.1);
-        EXPECT_EQ(linesWith(g, "\"group\":\"Option9.9\""), 1) << c.level;
-        EXPECT_EQ(linesWith(g, c.sound), c.sounds) << c.level;
+        EXPECT_EQ(g.linesWith("\"group\":\"Option9.9\""), 1) << c.level;
+        EXPECT_EQ(g.linesWith(c.sound), c.sounds) << c.level;
         if (std::string(c.level) == "Level9") {
             EXPECT_EQ(g.find("FullFanceBefore"), nullptr);
         }
+    }
+}
+
+TEST(Level10Lamb, HopsDownToTheSheepWithOneBleatAndRunsOffWithAnotherOrRunsAtOnceFromItsHeight) {
+    struct Case {
+        bool startsAtSheepHeight;
+        int bleats;
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 1}}) {
+        GameHarness g;
+        reachStop(g, "Level10", {"10.1"}, "10.2");
+        GameObject* lamb = g.find("SmallSheep");
+        const float sheepY = g.engine.findByTag("Player")->position().y;
+        const Vec3 p = lamb->position();
+        if (c.startsAtSheepHeight) lamb->setPosition({p.x, sheepY, 0});
+        g.tap("Option A");
+        g.seconds(4.0);
+        EXPECT_EQ(g.linesWith("\"clip\":\"little_baa"), 0);
+        g.seconds(0.5);
+        EXPECT_EQ(g.linesWith("\"clip\":\"little_baa"), c.bleats) << c.startsAtSheepHeight;
+        EXPECT_EQ(lamb->position().y, sheepY);
+        EXPECT_GT(lamb->position().x, p.x);
+        auto* script = g.engine.findByName("Level/10.2")->findChild("Plank")->get<Level10>();
+        EXPECT_TRUE(script->c);
+        EXPECT_EQ(script->d, !c.startsAtSheepHeight);
+        g.seconds(4);
+        EXPECT_EQ(g.find("SmallSheep"), nullptr) << "the little sheep is gone 4 s after it ran";
     }
 }
