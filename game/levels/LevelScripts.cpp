@@ -3,6 +3,10 @@
 #include "game/levels/FoxController.h"
 #include "game/levels/Level1.h"
 #include "game/levels/Level10.h"
+#include "game/levels/Level14.h"
+#include "game/levels/Level15.h"
+#include "game/levels/Level16.h"
+#include "game/levels/Level17.h"
 #include "game/levels/Level2.h"
 #include "game/levels/Level3.h"
 #include "game/levels/Level4.h"
@@ -11,6 +15,7 @@
 #include "game/levels/Level7.h"
 #include "game/levels/Level8.h"
 #include "game/levels/Level9.h"
+#include "game/levels/SnakeControll.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/skeletal/SkeletalAnimation.h"
@@ -123,6 +128,56 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("partiManage", &Level10::partiManage)
         .op("Clearlevel", &Level10::Clearlevel)
         .op("SetSmaller", &Level10::SetSmaller);
+    registerLevelScript<Level14>(registry, "Level14")
+        .field("HitClips", &Level14::HitClips)
+        .field("BreakClip", &Level14::BreakClip)
+        .field("pBool", &Level14::pBool)
+        .field("IsWin", &Level14::IsWin)
+        .field("hitInt", &Level14::hitInt)
+        .op("PlayStoneClip", &Level14::PlayStoneClip)
+        .op("ClearLevelHere", &Level14::ClearLevelHere)
+        .op("WinBL", &Level14::WinBL)
+        .op("partiManage", &Level14::partiManage);
+    registry.add<SnakeControll>("SnakeControll")
+        .field("snake", &SnakeControll::snake)
+        .field("sheep", &SnakeControll::sheep)
+        .field("aClip", &SnakeControll::aClip)
+        .field("LoopOnce", &SnakeControll::LoopOnce);
+    registerLevelScript<Level15>(registry, "Level15")
+        .field("SkullParent", &Level15::SkullParent)
+        .field("StoneClip", &Level15::StoneClip)
+        .field("burnClip", &Level15::burnClip)
+        .field("CanFollow", &Level15::CanFollow)
+        .field("Sheep", &Level15::Sheep)
+        .op("BreackBridgeHere", &Level15::BreackBridgeHere)
+        .op("SkullExplode", &Level15::SkullExplode)
+        .op("ClearLevelHere", &Level15::ClearLevelHere)
+        .op("EnableAnim", &Level15::EnableAnim)
+        .op("ExplodeSheep", &Level15::ExplodeSheep);
+    registerLevelScript<Level16>(registry, "Level16")
+        .field("Sheep", &Level16::Sheep)
+        .field("plierClip", &Level16::plierClip)
+        .field("jump", &Level16::jump)
+        .field("sInt", &Level16::sInt)
+        .field("JumpSheep", &Level16::JumpSheep)
+        .field("ALoop", &Level16::ALoop)
+        .field("HeightAchieved", &Level16::HeightAchieved)
+        .field("Bloop", &Level16::Bloop)
+        .op("ClearPhase", &Level16::ClearPhase)
+        .op("bucketLOOp", &Level16::bucketLOOp)
+        .op("StopLoop", &Level16::StopLoop)
+        .op("PliertiSoundClip", &Level16::PliertiSoundClip)
+        .op("ClearLevelHere", &Level16::ClearLevelHere);
+    registerLevelScript<Level17>(registry, "Level17")
+        .field("GlassCleanClip", &Level17::GlassCleanClip)
+        .op("playHitSong", &Level17::playHitSong)
+        .op("bucketLOOp", &Level17::bucketLOOp)
+        .op("StopLoop", &Level17::StopLoop)
+        .op("DisableAnim", &Level17::DisableAnim)
+        .op("EnableSun", &Level17::EnableSun)
+        .op("StopWater", &Level17::StopWater)
+        .op("AnimTrueWait", &Level17::AnimTrueWait)
+        .op("ClearLevelHere", &Level17::ClearLevelHere);
 }
 
 } // namespace woolly
