@@ -2,7 +2,6 @@
 // the walking height (local y 0) with no rigid body left, at full size, with its accessory
 // (child 0) shown, and it walks on to the finish line.
 #include "platform/physics/RigidBody.h"
-
 #include "tests/unit/GameHarness.h"
 
 using namespace woolly;
@@ -41,9 +40,10 @@ TEST_P(SheepThrow, LandsOnThePathAndWalksOn) {
     EXPECT_TRUE(g.until("\"clip\":\"level_clear\"", 10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SheepThrow,
-                         ::testing::Values(Throw{"Level15", {"Option B", "Option A", "Option B"}, "Option15.3"},
-                                           Throw{"Level16", {"Option A", "Option B", "Option A"}, "Option16.3"}),
-                         [](const auto& info) { return info.param.level; });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SheepThrow,
+    ::testing::Values(Throw{"Level15", {"Option B", "Option A", "Option B"}, "Option15.3"},
+                      Throw{"Level16", {"Option A", "Option B", "Option A"}, "Option16.3"}),
+    [](const auto& p) { return p.param.level; });
 
 } // namespace
