@@ -1,5 +1,7 @@
 #include "platform/anim/AnimationLibrary.h"
 
+#include "platform/data/JsonText.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,18 +35,13 @@ AnimationLibrary::Entry& AnimationLibrary::load(const std::string& name, int dep
     }
     std::stringstream text;
     text << in.rdbuf();
-    json doc;
-    try {
-        doc = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        const std::string body = text.str();
-        const std::size_t upTo = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, body.size());
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i < upTo; ++i, ++column)
-            if (body[i] == '\n') ++line, column = 0;
-        entry.error = shown + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
+    std::string where;
+    const auto parsed = JsonText::parse(text.str(), &where);
+    if (!parsed) {
+        entry.error = shown + ":" + where;
         return entries_[name] = std::move(entry);
     }
+    const json& doc = *parsed;
     std::string error;
     if (doc.is_object() && doc.contains("states")) {
         auto clips = [this, depth](const std::string& clipName, std::string* err) {

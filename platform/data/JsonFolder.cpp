@@ -1,5 +1,7 @@
 #include "platform/data/JsonFolder.h"
 
+#include "platform/data/JsonText.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,19 +10,6 @@
 namespace woolly {
 
 namespace fs = std::filesystem;
-
-std::string JsonFolder::lineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
 
 std::vector<std::string>
 JsonFolder::read(const fs::path& folder, const std::string& shown,
@@ -42,14 +31,13 @@ JsonFolder::read(const fs::path& folder, const std::string& shown,
         std::stringstream ss;
         ss << in.rdbuf();
         const std::string text = ss.str();
-        nlohmann::json doc;
-        try {
-            doc = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            problems.push_back(name + ":" + lineAndColumn(text, e.byte) + ": not valid JSON");
+        std::string where;
+        const auto doc = JsonText::parse(text, &where);
+        if (!doc) {
+            problems.push_back(name + ":" + where);
             continue;
         }
-        const std::string error = take(doc, file.stem().string());
+        const std::string error = take(*doc, file.stem().string());
         if (!error.empty()) problems.push_back(name + ": " + error);
     }
     return problems;

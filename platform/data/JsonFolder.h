@@ -17,9 +17,6 @@ class JsonFolder {
     static std::vector<std::string>
     read(const std::filesystem::path& folder, const std::string& shown,
          const std::function<std::string(const nlohmann::json& doc, const std::string& stem)>& take);
-
-    // "LINE:COLUMN" of a byte offset in a text (both from 1).
-    static std::string lineAndColumn(const std::string& text, std::size_t byte);
 };
 
 } // namespace woolly

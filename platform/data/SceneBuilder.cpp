@@ -4,8 +4,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/data/SceneLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 namespace woolly {
@@ -15,6 +17,20 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+
+// Plain numbers of the data: anything larger is a typing slip or damage, and would break the
+// physics and drawing that take it (Box2D stops the program on a body with an infinite angle).
+constexpr float kMaxCoordinate = 1e6f; // positions, field values
+constexpr float kMaxScale = 1e4f;
+constexpr float kMaxDegrees = 1e6f;
+
+// A float of the document, or nothing when it is not finite or beyond `limit`.
+std::optional<float> saneNumber(const json& j, float limit) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(limit)) return std::nullopt;
+    return static_cast<float>(d);
+}
 
 std::string typeOf(const json& j) {
     if (j.is_null()) return "null";
@@ -26,13 +42,13 @@ std::string typeOf(const json& j) {
     return "an object";
 }
 
-bool readVec(const json& j, int minCount, int maxCount, float out[3]) {
+bool readVec(const json& j, int minCount, int maxCount, float out[3], float limit = kMaxCoordinate) {
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount)
         return false;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-        if (!std::isfinite(out[i])) return false;
+        const auto v = saneNumber(j[i], limit);
+        if (!v) return false;
+        out[i] = *v;
     }
     return true;
 }
@@ -50,7 +66,9 @@ SceneBuilder::SceneBuilder(Engine& engine, SceneLibrary& library, std::vector<st
     : engine_(engine), library_(library), problems_(problems) {}
 
 void SceneBuilder::problem(const std::string& file, const std::string& pointer, const std::string& what) {
-    problems_.push_back(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what);
+    // A prefab used many times repeats its problems at the same place: each is said once.
+    std::string line = file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what;
+    if (reported_.insert(line).second) problems_.push_back(std::move(line));
 }
 
 void SceneBuilder::buildScene(const json& doc, const std::string& file,
@@ -59,6 +77,10 @@ void SceneBuilder::buildScene(const json& doc, const std::string& file,
         problem(file, "", "a scene file holds {\"objects\": [...]}");
         return;
     }
+    if (topFile_.empty()) topFile_ = file;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects" && it.key() != "comment")
+            problem(file, "/" + it.key(), "unknown key \"" + it.key() + "\" in a scene file");
     Scope scope;
     scope.sceneRoots = &roots;
     const json& objects = doc["objects"];
@@ -79,12 +101,19 @@ std::shared_ptr<GameObject> SceneBuilder::buildPrefab(const std::string& name, c
         problem(fromFile, fromPointer, "no prefab named \"" + name + "\"");
         return nullptr;
     }
-    if (depth_ >= kMaxPrefabDepth) {
-        problem(fromFile, fromPointer, "prefab \"" + name + "\" nests too deep (does it contain itself?)");
+    if (std::find(building_.begin(), building_.end(), name) != building_.end()) {
+        problem(fromFile, fromPointer, "prefab \"" + name + "\" contains itself");
+        return nullptr;
+    }
+    if (static_cast<int>(building_.size()) >= kMaxPrefabDepth) {
+        problem(fromFile, fromPointer,
+                "prefab \"" + name + "\" left out: prefabs nest more than " +
+                    std::to_string(kMaxPrefabDepth) + " deep here");
         return nullptr;
     }
     const auto path = library_.prefabPath(name);
     const std::string file = library_.displayPath(path);
+    if (topFile_.empty()) topFile_ = file;
     std::string error;
     const json* doc = library_.document(path, &error);
     if (!doc) {
@@ -95,10 +124,10 @@ std::shared_ptr<GameObject> SceneBuilder::buildPrefab(const std::string& name, c
         problem(file, "", "a prefab file holds {\"object\": {...}}");
         return nullptr;
     }
-    ++depth_;
+    building_.push_back(name);
     Scope scope;
     auto root = buildObject((*doc)["object"], file, "/object", scope);
-    --depth_;
+    building_.pop_back();
     return root;
 }
 
@@ -111,6 +140,25 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const json& j, const std::
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!objectKeys().count(it.key()))
             problem(file, pointer + "/" + it.key(), "unknown key \"" + it.key() + "\"");
+    if (objectDepth_ >= kMaxObjectDepth) {
+        problem(file, pointer,
+                "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep; this one is left out");
+        return nullptr;
+    }
+    if (made_ >= kMaxObjects) {
+        if (!tooMany_)
+            problem(topFile_.empty() ? file : topFile_, "",
+                    "makes more than " + std::to_string(kMaxObjects) +
+                        " objects (first one left out: " + file + " " + pointer + ")");
+        tooMany_ = true;
+        return nullptr;
+    }
+    ++made_;
+    ++objectDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{objectDepth_};
 
     std::shared_ptr<GameObject> obj;
     if (j.contains("prefab")) {
@@ -194,24 +242,29 @@ void SceneBuilder::applyKeys(GameObject& obj, const json& j, const std::string& 
         if (readVec(j["position"], 2, 3, v))
             obj.setLocalPosition({v[0], v[1], v[2]});
         else
-            problem(file, pointer + "/position", "a position is [x, y] or [x, y, z]");
+            problem(file, pointer + "/position", "a position is [x, y] or [x, y, z], each within a million");
     }
     if (j.contains("rotation")) {
-        if (j["rotation"].is_number())
-            obj.setLocalRotation(j["rotation"].get<float>());
+        if (const auto degrees = saneNumber(j["rotation"], kMaxDegrees))
+            obj.setLocalRotation(*degrees);
         else
-            problem(file, pointer + "/rotation", "a rotation is a number of degrees");
+            problem(file, pointer + "/rotation",
+                    j["rotation"].is_number() ? "a rotation lies within a million degrees either way"
+                                              : "a rotation is a number of degrees");
     }
     if (j.contains("scale")) {
         if (j["scale"].is_number()) {
-            const float s = j["scale"].get<float>();
-            obj.setLocalScale({s, s, 1});
+            if (const auto s = saneNumber(j["scale"], kMaxScale))
+                obj.setLocalScale({*s, *s, 1});
+            else
+                problem(file, pointer + "/scale", "a scale lies between -10000 and 10000");
         } else {
             v[0] = v[1] = v[2] = 1;
-            if (readVec(j["scale"], 2, 3, v))
+            if (readVec(j["scale"], 2, 3, v, kMaxScale))
                 obj.setLocalScale({v[0], v[1], v[2]});
             else
-                problem(file, pointer + "/scale", "a scale is a number, [x, y] or [x, y, z]");
+                problem(file, pointer + "/scale",
+                        "a scale is a number, [x, y] or [x, y, z], each between -10000 and 10000");
         }
     }
     if (j.contains("components")) applyComponents(obj, j["components"], file, pointer + "/components", scope);
@@ -336,16 +389,22 @@ bool SceneBuilder::convertScalar(FieldKind kind, const std::string& componentTyp
         out.v = static_cast<std::int32_t>(n);
         return true;
     }
-    case FieldKind::Float:
+    case FieldKind::Float: {
         if (!j.is_number()) return wrong("a number");
-        out.v = j.get<float>();
+        const auto n = saneNumber(j, kMaxCoordinate);
+        if (!n) {
+            problem(file, pointer, "a number of the data lies within a million either way");
+            return false;
+        }
+        out.v = *n;
         return true;
+    }
     case FieldKind::Vec2:
-        if (!readVec(j, 2, 2, v)) return wrong("[x, y]");
+        if (!readVec(j, 2, 2, v)) return wrong("[x, y], each within a million");
         out.v = Vec2{v[0], v[1]};
         return true;
     case FieldKind::Vec3:
-        if (!readVec(j, 2, 3, v)) return wrong("[x, y, z]");
+        if (!readVec(j, 2, 3, v)) return wrong("[x, y, z], each within a million");
         out.v = Vec3{v[0], v[1], v[2]};
         return true;
     case FieldKind::String:

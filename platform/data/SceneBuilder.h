@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ class SceneLibrary;
 // at fault is skipped; the rest is built.
 class SceneBuilder {
   public:
+    // Objects inside each other, counted across prefab instances.
+    static constexpr int kMaxObjectDepth = 64;
+    // Objects one build makes (a whole scene, or one prefab instance made at run time).
+    static constexpr int kMaxObjects = 20000;
+
     SceneBuilder(Engine& engine, SceneLibrary& library, std::vector<std::string>& problems);
 
     // Appends the scene's root objects to `roots`, which must outlive resolveReferences().
@@ -67,7 +73,12 @@ class SceneBuilder {
     SceneLibrary& library_;
     std::vector<std::string>& problems_;
     std::vector<Pending> pending_;
-    int depth_ = 0;
+    std::vector<std::string> building_; // prefabs being built inside each other, outermost first
+    std::set<std::string> reported_;
+    std::string topFile_; // the scene or prefab file this build started from
+    int objectDepth_ = 0; // objects being built inside each other
+    int made_ = 0;
+    bool tooMany_ = false;
 };
 
 } // namespace woolly

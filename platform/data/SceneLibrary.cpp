@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/data/JsonFolder.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/SceneBuilder.h"
 
 #include <fstream>
@@ -127,17 +127,16 @@ const json* SceneLibrary::document(const fs::path& file, std::string* error) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    try {
-        auto doc = std::make_unique<json>(json::parse(text));
-        const json* raw = doc.get();
-        documents_[key] = std::move(doc);
-        return raw;
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        if (error) *error = displayPath(file) + ":" + JsonFolder::lineAndColumn(text, e.byte) + ": " + what;
+    std::string where;
+    auto parsed = JsonText::parse(text, &where);
+    if (!parsed) {
+        if (error) *error = displayPath(file) + ":" + where;
         return nullptr;
     }
+    auto doc = std::make_unique<json>(std::move(*parsed));
+    const json* raw = doc.get();
+    documents_[key] = std::move(doc);
+    return raw;
 }
 
 bool SceneLibrary::hasScene(const std::string& name) const {

@@ -1,5 +1,7 @@
 #include "platform/skeletal/RigReader.h"
 
+#include "platform/data/JsonText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -336,17 +338,16 @@ class Reader {
 
 std::optional<Rig> RigReader::parse(const std::string& text, const std::string& rigName,
                                     const std::string& file, std::string* error) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        if (error) *error = file + ": " + e.what();
+    std::string where;
+    const auto doc = JsonText::parse(text, &where);
+    if (!doc) {
+        if (error) *error = file + ":" + where;
         return std::nullopt;
     }
     Rig rig;
     rig.name = rigName;
     try {
-        Reader(rig).read(doc);
+        Reader(rig).read(*doc);
     } catch (const Problem& p) {
         if (error) *error = file + ": " + (p.where.empty() ? "/" : p.where) + ": " + p.what;
         return std::nullopt;

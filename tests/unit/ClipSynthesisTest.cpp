@@ -241,7 +241,7 @@ TEST(ClipSynthesis, ABrokenFileIsLeftOutAndTheOthersLoad) {
     AudioLibrary lib(dir);
     const auto problems = lib.load();
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "assets/audio/broken.json:3:21: not valid JSON");
+    EXPECT_EQ(problems[0].rfind("assets/audio/broken.json:3:21: syntax error", 0), 0u) << problems[0];
     EXPECT_NE(problems[1].find("assets/audio/wrong.json: layers[0].wave:"), std::string::npos) << problems[1];
     EXPECT_EQ(lib.names(), std::vector<std::string>{"good"});
 }

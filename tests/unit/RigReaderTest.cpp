@@ -58,7 +58,7 @@ TEST(RigReader, ABrokenFileGivesOneLineNamingThePlace) {
         const char* error;
     };
     const Case cases[] = {
-        {R"({"bones": [{"name": "a"}],)", "rigs/t.json: [json.exception.parse_error"},
+        {R"({"bones": [{"name": "a"}],)", "rigs/t.json:1:27: syntax error"},
         {R"([])", "rigs/t.json: /: expected the rig object, got a list"},
         {R"({"parts": []})", "rigs/t.json: /: a rig needs \"bones\""},
         {R"({"bones": [], "x": 1})", "rigs/t.json: /x: unknown key \"x\""},
