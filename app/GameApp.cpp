@@ -2,12 +2,12 @@
 
 #include "app/GameSetup.h"
 #include "game/play/ChooseAction.h"
+#include "game/state/PrefRules.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/StartProfile.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RunnerScript.h"
-#include "platform/null/MemoryPreferenceStore.h"
 #include "platform/sdl/AudioMixerBackend.h"
 #include "platform/sdl/VideoLayer.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -140,8 +140,8 @@ int runGame(int argc, char** argv, const GameContent& content) {
     }
 
     std::string storeProblem;
-    std::unique_ptr<PreferenceStore> store = SqlitePreferenceStore::open(dataFolder(cl), &storeProblem);
-    if (!store) store = std::make_unique<MemoryPreferenceStore>();
+    std::unique_ptr<PreferenceStore> store =
+        SqlitePreferenceStore::open(dataFolder(cl), &storeProblem, &PrefRules::check);
     game.usePreferences(std::move(store));
     if (!storeProblem.empty()) {
         std::fprintf(stderr, "%s\n", storeProblem.c_str());

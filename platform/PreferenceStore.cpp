@@ -9,6 +9,7 @@ void PreferenceStore::setWriteObserver(std::function<void(const PrefEntry&)> obs
 }
 
 void PreferenceStore::writeAll(const std::vector<PrefEntry>& entries) {
+    Transaction unit(*this);
     for (const PrefEntry& e : entries) {
         switch (e.type) {
         case PrefType::Int:
@@ -22,6 +23,14 @@ void PreferenceStore::writeAll(const std::vector<PrefEntry>& entries) {
             break;
         }
     }
+}
+
+void PreferenceStore::setSaveProblem(const std::string& problem) {
+    if (saveProblem_.empty()) saveProblem_ = problem;
+}
+
+void PreferenceStore::endUnit() {
+    if (unitDepth_ > 0 && --unitDepth_ == 0) transactionEnded();
 }
 
 void PreferenceStore::notifyWrite(const PrefEntry& entry) const {

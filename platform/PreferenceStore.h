@@ -41,12 +41,32 @@ struct PrefEntry {
     }
 };
 
+// Says what is wrong with a stored entry the game could not use (a value out of its key's
+// range, a key of the wrong type), or "" when the entry is fine. The game gives one to the
+// store it opens; the store sets such entries aside as it does damaged ones.
+using PrefCheck = std::function<std::string(const PrefEntry&)>;
+
 // The key/value memory the game keeps across runs (progress, settings, counters).
 // Keys are case-sensitive; a key never written reads as 0, 0.0f or "". Keys are never
 // deleted. Main thread only.
 class PreferenceStore {
   public:
     virtual ~PreferenceStore() = default;
+
+    // Writes that belong together (a level's progress, a purchase and its price): every write
+    // made while a Transaction lives is kept across runs together with the others, or none of
+    // them is (the process killed in between, a full disk). Each write is readable and
+    // observed at once, as any other. Transactions nest: an inner one joins the outer.
+    class Transaction {
+      public:
+        explicit Transaction(PreferenceStore& store) : store_(store) { store_.beginUnit(); }
+        ~Transaction() { store_.endUnit(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+      private:
+        PreferenceStore& store_;
+    };
 
     virtual int32_t readInt(const std::string& key) const = 0;
     virtual float readFloat(const std::string& key) const = 0;
@@ -56,9 +76,9 @@ class PreferenceStore {
     virtual void writeFloat(const std::string& key, float value) = 0;
     virtual void writeString(const std::string& key, const std::string& value) = 0;
 
-    // Writes every entry, in order, as one: a store on disk keeps either all of them or, cut
-    // off by a kill, none. Each is observed as a write of its own, in order.
-    virtual void writeAll(const std::vector<PrefEntry>& entries);
+    // Writes every entry, in order, in one Transaction: a store on disk keeps either all of
+    // them or, cut off by a kill, none. Each is observed as a write of its own, in order.
+    void writeAll(const std::vector<PrefEntry>& entries);
 
     // Every stored key, sorted by key in byte order.
     virtual std::vector<PrefEntry> entries() const = 0;
@@ -67,11 +87,25 @@ class PreferenceStore {
     // `pref` line from it). An empty function removes the observer.
     void setWriteObserver(std::function<void(const PrefEntry&)> observer);
 
+    // "" while what is written is kept across runs; else one line saying why it is not (the
+    // store could not be opened for writing, the disk refuses writes). The first problem stays.
+    const std::string& saveProblem() const { return saveProblem_; }
+    // Marks the store as one whose writes are kept for this run only.
+    void setSaveProblem(const std::string& problem);
+
   protected:
     void notifyWrite(const PrefEntry& entry) const;
+    bool inTransaction() const { return unitDepth_ > 0; }
+    // The outermost transaction has ended: what it wrote is to be kept now.
+    virtual void transactionEnded() {}
 
   private:
+    void beginUnit() { ++unitDepth_; }
+    void endUnit();
+
     std::function<void(const PrefEntry&)> writeObserver_;
+    std::string saveProblem_;
+    int unitDepth_ = 0;
 };
 
 } // namespace woolly

@@ -43,6 +43,11 @@ void MemoryPreferenceStore::put(const PrefEntry& entry) {
     entries_.insert_or_assign(entry.key, entry);
 }
 
+const PrefEntry* MemoryPreferenceStore::entry(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
 const PrefEntry* MemoryPreferenceStore::find(const std::string& key, PrefType type) const {
     auto it = entries_.find(key);
     if (it == entries_.end() || it->second.type != type) return nullptr;

@@ -22,6 +22,8 @@ class MemoryPreferenceStore : public PreferenceStore {
 
     // Stores a whole entry (replacing whatever the key held) without telling the observer.
     void put(const PrefEntry& entry);
+    // What the key holds, of whatever type; nullptr when it was never written.
+    const PrefEntry* entry(const std::string& key) const;
 
   private:
     const PrefEntry* find(const std::string& key, PrefType type) const;

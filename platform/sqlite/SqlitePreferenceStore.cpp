@@ -1,6 +1,9 @@
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -95,12 +98,37 @@ int forEachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_st
 
 enum class Outcome { Ready, Damaged, Failed };
 
+// An entry that cannot be used: its key as stored (to find the row again) and why.
+struct BadEntry {
+    sqlite3_value* key = nullptr;
+    std::string reason;
+};
+
 struct Attempt {
     Outcome outcome = Outcome::Failed;
     std::string reason; // what was wrong, when not Ready
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
     std::vector<PrefEntry> loaded;
+    std::vector<BadEntry> bad;
+
+    Attempt() = default;
+    Attempt(const Attempt&) = delete;
+    Attempt& operator=(const Attempt&) = delete;
+    Attempt(Attempt&& other) noexcept { *this = std::move(other); }
+    Attempt& operator=(Attempt&& other) noexcept {
+        std::swap(outcome, other.outcome);
+        std::swap(reason, other.reason);
+        std::swap(db, other.db);
+        std::swap(insert, other.insert);
+        std::swap(loaded, other.loaded);
+        std::swap(bad, other.bad);
+        return *this;
+    }
+    ~Attempt() {
+        for (BadEntry& entry : bad)
+            sqlite3_value_free(entry.key);
+    }
 };
 
 // A read that fails because of the file's content means damage; anything else (locked,
@@ -222,20 +250,24 @@ std::string decodeRow(sqlite3_stmt* row, PrefEntry& entry) {
     return where + "has an unknown type";
 }
 
-Outcome loadEntries(Attempt& attempt) {
-    std::string bad;
+// Reads every entry. One the game cannot use is kept out of `loaded` and listed in `bad`:
+// the file itself is sound, so the others are kept.
+Outcome loadEntries(Attempt& attempt, const PrefCheck& check) {
     int rc = forEachRow(attempt.db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
         PrefEntry entry;
         entry.type = PrefType::Int;
         std::string problem = decodeRow(row, entry);
+        if (problem.empty() && check) {
+            problem = check(entry);
+            if (!problem.empty()) problem = "entry '" + entry.key + "' " + problem;
+        }
         if (!problem.empty()) {
-            if (bad.empty()) bad = std::move(problem);
+            attempt.bad.push_back({sqlite3_value_dup(sqlite3_column_value(row, 0)), std::move(problem)});
             return;
         }
         attempt.loaded.push_back(std::move(entry));
     });
     if (rc != SQLITE_OK) return failSql(attempt, rc);
-    if (!bad.empty()) return fail(attempt, Outcome::Damaged, bad);
     return Outcome::Ready;
 }
 
@@ -265,9 +297,29 @@ Outcome configure(Attempt& attempt, bool hasTable) {
     return Outcome::Ready;
 }
 
-Attempt attemptOpen(const fs::path& file) {
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
+Attempt attemptOpen(const fs::path& file, Access access, const PrefCheck& check) {
     Attempt attempt;
-    int rc = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (access == Access::ReadWrite) {
+        rc = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        // Read only; the last resort reads the file as it stands, without the log's lock files
+        // (a folder that cannot be written cannot hold them).
+        std::string uri = "file:";
+        for (unsigned char c : file.string()) {
+            if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+                uri += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                uri += hex;
+            }
+        }
+        if (access == Access::Immutable) uri += "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &attempt.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(attempt.db, 1);
         sqlite3_busy_timeout(attempt.db, 2000);
@@ -276,10 +328,14 @@ Attempt attemptOpen(const fs::path& file) {
         sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         bool hasTable = false;
         if (checkIntegrity(attempt) == Outcome::Ready && checkSchema(attempt, hasTable) == Outcome::Ready &&
-            (!hasTable || loadEntries(attempt) == Outcome::Ready) &&
-            configure(attempt, hasTable) == Outcome::Ready) {
+            (!hasTable || loadEntries(attempt, check) == Outcome::Ready) &&
+            (access != Access::ReadWrite || configure(attempt, hasTable) == Outcome::Ready)) {
             sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             attempt.outcome = Outcome::Ready;
+            if (access != Access::ReadWrite) {
+                sqlite3_close_v2(attempt.db);
+                attempt.db = nullptr;
+            }
             return attempt;
         }
     } else {
@@ -336,45 +392,109 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
     return false;
 }
 
+// The first `prefs.db.damaged-N` that neither exists nor has log files.
+fs::path freeAsideName(const fs::path& file) {
+    for (int n = 1; n < 100000; ++n) {
+        fs::path target = withSuffix(file, ".damaged-" + std::to_string(n));
+        if (!taken(target) && !taken(withSuffix(target, "-wal")) && !taken(withSuffix(target, "-shm")))
+            return target;
+    }
+    return {};
+}
+
+// Takes the unusable entries out of a sound store, after a copy of it as it was has been
+// written aside. Returns the report line's end.
+std::string setAside(Attempt& attempt, const fs::path& file) {
+    std::string what = attempt.bad.front().reason;
+    if (attempt.bad.size() > 1) what += " (and " + std::to_string(attempt.bad.size() - 1) + " more)";
+    const fs::path copy = freeAsideName(file);
+    sqlite3_stmt* statement = nullptr;
+    int rc = copy.empty() ? SQLITE_FULL
+                          : sqlite3_prepare_v2(attempt.db, "VACUUM INTO ?1", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(statement);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK) {
+        return what +
+               "; left out for this run (no copy of the store could be made: " + oneLine(sqlite3_errstr(rc)) +
+               "), every other key is kept";
+    }
+    rc = sqlite3_exec(attempt.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(attempt.db, "DELETE FROM prefs WHERE key IS ?1", -1, &statement, nullptr);
+        for (std::size_t i = 0; rc == SQLITE_OK && i < attempt.bad.size(); ++i) {
+            sqlite3_bind_value(statement, 1, attempt.bad[i].key);
+            rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(attempt.db);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+        rc = rc == SQLITE_OK ? sqlite3_exec(attempt.db, "COMMIT", nullptr, nullptr, nullptr) : rc;
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(attempt.db))
+            sqlite3_exec(attempt.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        return what + "; left out for this run (" + oneLine(sqlite3_errstr(rc)) +
+               "), a copy of the store is at " + copy.string() + ", every other key is kept";
+    return what + "; set aside (the store as it was is kept at " + copy.string() +
+           "), every other key is kept";
+}
+
 } // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::path& dataDir,
-                                                                   std::string* problem) {
+                                                                   std::string* problem, PrefCheck check) {
     std::string unused;
     std::string& report = problem ? *problem : unused;
     report.clear();
+    const fs::path file = dataDir / kFileName;
+    auto inMemory = [&](const std::vector<PrefEntry>& loaded, const std::string& why) {
+        std::unique_ptr<SqlitePreferenceStore> store(
+            new SqlitePreferenceStore(file, nullptr, nullptr, loaded));
+        store->setSaveProblem(why);
+        report = report.empty() ? why : report + "; " + why;
+        return store;
+    };
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
-        report = dataDir.string() + ": cannot create the preference folder (" + ec.message() + ")";
-        return nullptr;
+        return inMemory({}, dataDir.string() + ": cannot create the preference folder (" + ec.message() +
+                                "); progress is kept for this run only");
     }
 
-    const fs::path file = dataDir / kFileName;
-    Attempt attempt = attemptOpen(file);
+    Attempt attempt = attemptOpen(file, Access::ReadWrite, check);
     if (attempt.outcome == Outcome::Damaged) {
         fs::path aside;
         std::string moveError;
         if (!moveAside(file, aside, moveError)) {
-            report = file.string() + ": not a valid preference store (" + attempt.reason +
-                     "); could not move it aside (" + moveError + ")";
-            return nullptr;
+            return inMemory({}, file.string() + ": not a valid preference store (" + attempt.reason +
+                                    "); could not move it aside (" + moveError +
+                                    "); progress is kept for this run only");
         }
         report = file.string() + ": not a valid preference store (" + attempt.reason + "); moved aside to " +
                  aside.string() + ", starting from defaults";
-        attempt = attemptOpen(file);
-        if (attempt.outcome != Outcome::Ready) {
-            report += "; a new store cannot be made either (" + attempt.reason + ")";
-            return nullptr;
-        }
+        attempt = attemptOpen(file, Access::ReadWrite, check);
+        if (attempt.outcome != Outcome::Ready)
+            return inMemory({}, "a new store cannot be made either (" + attempt.reason +
+                                    "); progress is kept for this run only");
     }
     if (attempt.outcome != Outcome::Ready) {
-        report = file.string() + ": cannot open the preference store (" + attempt.reason + ")";
-        return nullptr;
+        // Nothing can be written: what is there is still read, so the player keeps it in view.
+        const std::string why = file.string() + ": cannot open the preference store for writing (" +
+                                attempt.reason + "); progress is kept for this run only";
+        Attempt reading = attemptOpen(file, Access::ReadOnly, check);
+        if (reading.outcome != Outcome::Ready) reading = attemptOpen(file, Access::Immutable, check);
+        return inMemory(reading.outcome == Outcome::Ready ? reading.loaded : std::vector<PrefEntry>{}, why);
     }
-    return std::unique_ptr<SqlitePreferenceStore>(
+    if (!attempt.bad.empty()) report = file.string() + ": " + setAside(attempt, file);
+    std::unique_ptr<SqlitePreferenceStore> store(
         new SqlitePreferenceStore(file, attempt.db, attempt.insert, attempt.loaded));
+    attempt.db = nullptr;
+    attempt.insert = nullptr;
+    return store;
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db, sqlite3_stmt* insert,
@@ -385,6 +505,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db, sqlite3
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    // A last try for what the disk refused during the run.
+    if (!waiting_.empty()) persistWaiting();
     sqlite3_finalize(insert_);
     sqlite3_close_v2(db_);
 }
@@ -417,34 +539,25 @@ std::vector<PrefEntry> SqlitePreferenceStore::entries() const {
     return cache_.entries();
 }
 
-void SqlitePreferenceStore::writeAll(const std::vector<PrefEntry>& entries) {
-    if (entries.empty()) return;
-    // persist() rolls the transaction back when a row is refused; the rest then go unsaved too
-    // (all or none), and every value is still kept for this run.
-    bool open = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (const PrefEntry& e : entries)
-        if (open && !persist(e)) open = false;
-    if (open) {
-        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            reportFailure(rc, entries.front().key);
-        }
-    }
-    for (const PrefEntry& e : entries) {
-        cache_.put(e);
-        notifyWrite(e);
-    }
-}
-
 void SqlitePreferenceStore::save(const PrefEntry& entry) {
-    // A write the disk refuses still counts for this run; it is only lost at exit.
-    persist(entry);
+    // Readable at once; on disk when it is committed, alone or with its transaction. A write
+    // the disk refuses still counts for this run and waits for the next commit.
     cache_.put(entry);
+    if (std::find(waiting_.begin(), waiting_.end(), entry.key) == waiting_.end())
+        waiting_.push_back(entry.key);
     notifyWrite(entry);
+    if (!inTransaction()) persistWaiting();
 }
 
-bool SqlitePreferenceStore::persist(const PrefEntry& entry) {
+void SqlitePreferenceStore::transactionEnded() {
+    persistWaiting();
+}
+
+bool SqlitePreferenceStore::insert(const PrefEntry& entry, int& rc) {
+    if (writeFault_ && writeFault_(entry)) {
+        rc = SQLITE_FULL;
+        return false;
+    }
     sqlite3_bind_text(insert_, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
     sqlite3_bind_int64(insert_, 2, typeOnDisk(entry.type));
     switch (entry.type) {
@@ -459,20 +572,43 @@ bool SqlitePreferenceStore::persist(const PrefEntry& entry) {
                           SQLITE_STATIC);
         break;
     }
-    int rc = sqlite3_step(insert_);
+    rc = sqlite3_step(insert_);
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
-    if (rc == SQLITE_DONE) return true;
+    return rc == SQLITE_DONE;
+}
+
+bool SqlitePreferenceStore::persistWaiting() {
+    if (waiting_.empty() || !insert_) return waiting_.empty();
+    std::vector<PrefEntry> entries;
+    entries.reserve(waiting_.size());
+    for (const std::string& key : waiting_)
+        if (const PrefEntry* entry = cache_.entry(key)) entries.push_back(*entry);
+    int rc = entries.size() > 1 ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    std::string key = entries.empty() ? std::string() : entries.front().key;
+    for (std::size_t i = 0; rc == SQLITE_OK && i < entries.size(); ++i) {
+        key = entries[i].key;
+        if (!insert(entries[i], rc)) break;
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK && !sqlite3_get_autocommit(db_))
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        waiting_.clear();
+        return true;
+    }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    reportFailure(rc, entry.key);
+    reportFailure(rc, key);
     return false;
 }
 
 void SqlitePreferenceStore::reportFailure(int resultCode, const std::string& key) {
+    setSaveProblem(file_.string() + ": progress cannot be saved (" + sqlite3_errstr(resultCode) + ")");
     if (!reportedFailures_.insert(resultCode).second) return;
     std::cerr << file_.string() << ": could not save preference '" << oneLine(key) << "' ("
               << sqlite3_errstr(resultCode)
-              << "); the value is kept for this run only (later failures of this kind are not logged)\n";
+              << "); the value is kept for this run and saved with the next write that reaches the disk "
+                 "(later failures of this kind are not logged)\n";
 }
 
 } // namespace woolly

@@ -1,5 +1,6 @@
 #include "platform/PreferenceStore.h"
 
+#include "game/state/PrefRules.h"
 #include "platform/null/MemoryPreferenceStore.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "tests/unit/PreferenceStoreTestSupport.h"
@@ -255,29 +256,82 @@ TEST(SqlitePreferenceStoreTest, CreatesMissingFolders) {
     EXPECT_EQ(store->readInt("level"), 4);
 }
 
-TEST(SqlitePreferenceStoreTest, FolderThatCannotBeMadeGivesNoStoreAndSaysWhy) {
+// ---- SQLite store: no store that can be written ----
+
+struct UnwritableCase {
+    const char* name;
+    // Makes the obstacle; returns the data folder to open.
+    std::function<fs::path(const fs::path& dir)> make;
+    const char* expectedInProblem;
+    std::vector<PrefEntry> stillRead; // what the run sees of the old store
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<UnwritableCase>& unwritableCases() {
+    static const std::vector<UnwritableCase> cases = {
+        {"a file where the folder should go",
+         [](const fs::path& dir) {
+             writeBytes(dir / "blocker", "a file where the folder should go");
+             return dir / "blocker" / "prefs";
+         },
+         "cannot create the preference folder",
+         {}},
+        {"a folder where the store should be",
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "prefs.db" / "inside");
+             return dir;
+         },
+         "cannot open the preference store for writing",
+         {}},
+        {"a store whose log cannot be made",
+         [](const fs::path& dir) {
+             {
+                 auto store = SqlitePreferenceStore::open(dir, nullptr);
+                 store->writeString("CurrentSheep", "Sheep3");
+                 store->writeInt("Level", 7);
+             }
+             fs::create_directories(dir / "prefs.db-wal");
+             return dir;
+         },
+         "cannot open the preference store for writing",
+         {stringEntry("CurrentSheep", "Sheep3"), intEntry("Level", 7)}},
+    };
+    return cases;
+}
+
+class SqliteUnwritableTest : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(SqliteUnwritableTest, TheRunKeepsWhatItReadAndWritesAndSaysProgressCannotBeSaved) {
     TempDir dir;
-    writeBytes(dir.path() / "blocker", "a file where the folder should go");
-    fs::path dataDir = dir.path() / "blocker" / "prefs";
+    const fs::path dataDir = GetParam().make(dir.path());
     std::string problem;
-    EXPECT_EQ(SqlitePreferenceStore::open(dataDir, &problem), nullptr);
+    auto store = SqlitePreferenceStore::open(dataDir, &problem);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->writable());
+    EXPECT_EQ(problem, store->saveProblem());
+    EXPECT_NE(problem.find(GetParam().expectedInProblem), std::string::npos) << problem;
+    EXPECT_NE(problem.find("progress is kept for this run only"), std::string::npos) << problem;
     EXPECT_NE(problem.find(dataDir.string()), std::string::npos) << problem;
     EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
-    EXPECT_EQ(readBytes(dir.path() / "blocker"), "a file where the folder should go");
-
+    expectEntries(store->entries(), GetParam().stillRead);
+    store->writeInt("Coins", 40);
+    EXPECT_EQ(store->readInt("Coins"), 40);
+    store.reset();
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.damaged-1")) << "an obstacle is not damage";
     // The problem text is optional.
-    EXPECT_EQ(SqlitePreferenceStore::open(dataDir, nullptr), nullptr);
+    EXPECT_NE(SqlitePreferenceStore::open(dataDir, nullptr), nullptr);
 }
 
-TEST(SqlitePreferenceStoreTest, FileThatCannotBeOpenedIsLeftAlone) {
-    TempDir dir;
-    fs::create_directories(dir.path() / "prefs.db" / "inside");
-    std::string problem;
-    EXPECT_EQ(SqlitePreferenceStore::open(dir.path(), &problem), nullptr);
-    EXPECT_NE(problem.find((dir.path() / "prefs.db").string()), std::string::npos) << problem;
-    EXPECT_TRUE(fs::exists(dir.path() / "prefs.db" / "inside")) << "a folder in the way is not damage";
-    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.damaged-1"));
-}
+INSTANTIATE_TEST_SUITE_P(Obstacles, SqliteUnwritableTest, ::testing::ValuesIn(unwritableCases()),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c)
+                                 name += std::isalnum(*c) ? *c : '_';
+                             return name;
+                         });
 
 // ---- SQLite store: damaged files ----
 
@@ -339,21 +393,6 @@ const std::vector<DamageCase>& damageCases() {
          [](const fs::path& dir) {
              writeRealStore(dir, 3);
              runSql(dir / "prefs.db", "PRAGMA application_id = 42;");
-         }},
-        {"unknown type number", "entry 'coins' has an unknown type",
-         [](const fs::path& dir) {
-             writeRealStore(dir, 3);
-             runSql(dir / "prefs.db", "INSERT INTO prefs VALUES ('coins', 7, 1);");
-         }},
-        {"integer out of range", "entry 'coins' does not hold a 32-bit integer",
-         [](const fs::path& dir) {
-             writeRealStore(dir, 1);
-             runSql(dir / "prefs.db", "INSERT INTO prefs VALUES ('coins', 0, 4294967296);");
-         }},
-        {"text where a number belongs", "entry 'volume' does not hold a number",
-         [](const fs::path& dir) {
-             writeRealStore(dir, 1);
-             runSql(dir / "prefs.db", "INSERT INTO prefs VALUES ('volume', 1, 'loud');");
          }},
         {"foreign table still in the log", "unexpected table 'extra'",
          [](const fs::path& dir) {
@@ -477,6 +516,191 @@ TEST(SqlitePreferenceStoreTest, LogFilesGoAsideWithTheDamagedFile) {
     EXPECT_EQ(store->readInt("coins"), 1);
 }
 
+// ---- SQLite store: entries the game cannot use, in a sound file ----
+
+struct BadEntryCase {
+    const char* name;
+    const char* sql; // run on a store that holds entry.0 to entry.2
+    const char* expectedReason;
+};
+
+void PrintTo(const BadEntryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<BadEntryCase>& badEntryCases() {
+    static const std::vector<BadEntryCase> cases = {
+        {"unknown type number", "INSERT INTO prefs VALUES ('coins', 7, 1);",
+         "entry 'coins' has an unknown type"},
+        {"integer out of range", "INSERT INTO prefs VALUES ('coins', 0, 4294967296);",
+         "entry 'coins' does not hold a 32-bit integer"},
+        {"text where a number belongs", "INSERT INTO prefs VALUES ('volume', 1, 'loud');",
+         "entry 'volume' does not hold a number"},
+        {"a level beyond the last", "INSERT INTO prefs VALUES ('Level', 0, 2147483647);",
+         "entry 'Level' holds 2147483647, outside its range 1 to 21"},
+        {"negative coins", "INSERT INTO prefs VALUES ('Coins', 0, -5);",
+         "entry 'Coins' holds -5, outside its range 0 or more"},
+        {"a gift meter that is no number", "INSERT INTO prefs VALUES ('GiftFill', 1, NULL);",
+         "entry 'GiftFill' holds nan, not a gift meter of 0 or more"},
+        {"a level kept as text", "INSERT INTO prefs VALUES ('Level', 2, 'twelve');",
+         "entry 'Level' holds text where the game keeps a whole number"},
+        {"three at once",
+         "INSERT INTO prefs VALUES ('SheepGift', 0, 9); INSERT INTO prefs VALUES ('SoundPref', 0, 2);"
+         "INSERT INTO prefs VALUES ('Sheep4', 0, 1);",
+         "(and 2 more)"},
+    };
+    return cases;
+}
+
+class SqliteBadEntryTest : public ::testing::TestWithParam<BadEntryCase> {};
+
+TEST_P(SqliteBadEntryTest, IsSetAsideAloneAndEveryOtherKeyIsKept) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    writeRealStore(dir.path(), 3);
+    runSql(file, GetParam().sql);
+    std::string problem;
+    {
+        auto store = SqlitePreferenceStore::open(dir.path(), &problem, &PrefRules::check);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->writable());
+        EXPECT_EQ(store->saveProblem(), "");
+        EXPECT_EQ(problem.rfind(file.string() + ": ", 0), 0u) << problem;
+        EXPECT_NE(problem.find(GetParam().expectedReason), std::string::npos) << problem;
+        EXPECT_NE(problem.find("set aside (the store as it was is kept at " + file.string() + ".damaged-1)"),
+                  std::string::npos)
+            << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+        ASSERT_EQ(store->entries().size(), 3u);
+        EXPECT_EQ(store->readString("entry.2"), std::string(100, 'a'));
+    }
+    // The copy holds the entry as it was; the store no longer does, and says nothing more.
+    int rowsAside = 0;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((file.string() + ".damaged-1").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(
+        db, "SELECT count(*) FROM prefs",
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = std::atoi(values[0]);
+            return 0;
+        },
+        &rowsAside, nullptr);
+    sqlite3_close(db);
+    EXPECT_GT(rowsAside, 3);
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->entries().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SqliteBadEntryTest, ::testing::ValuesIn(badEntryCases()),
+                         [](const ::testing::TestParamInfo<BadEntryCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c)
+                                 name += std::isalnum(*c) ? *c : '_';
+                             return name;
+                         });
+
+// ---- SQLite store: writes that belong together ----
+
+TEST(SqlitePreferenceStoreTest, ATransactionReachesTheDiskWholeOrNotAtAll) {
+    for (int failAt = 0; failAt <= 3; ++failAt) {
+        SCOPED_TRACE("disk fails at entry " + std::to_string(failAt));
+        TempDir dir;
+        ::testing::internal::CaptureStderr();
+        {
+            auto store = openClean(dir.path());
+            ASSERT_NE(store, nullptr);
+            store->writeInt("before", 1);
+            int given = 0;
+            store->setWriteFault([&](const PrefEntry&) { return ++given == failAt; });
+            {
+                PreferenceStore::Transaction unit(*store);
+                store->writeString("Sheep5", "IsAvailable");
+                {
+                    PreferenceStore::Transaction inner(*store); // joins the outer one
+                    store->writeInt("Coins", 50);
+                }
+                EXPECT_EQ(store->readInt("Coins"), 50) << "readable at once";
+                store->writeInt("Coins", 40);
+                store->writeInt("Bought", 1);
+                EXPECT_EQ(given, 0) << "nothing goes to disk before the transaction ends";
+            }
+            EXPECT_EQ(store->readString("Sheep5"), "IsAvailable") << "the run goes on with what it wrote";
+            EXPECT_EQ(store->saveProblem().empty(), failAt == 0) << store->saveProblem();
+            // The disk refuses everything from now on, the close's last try included.
+            store->setWriteFault([](const PrefEntry&) { return true; });
+        }
+        ::testing::internal::GetCapturedStderr();
+        auto store = openClean(dir.path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->readInt("before"), 1);
+        if (failAt == 0) {
+            expectEntries(store->entries(), {intEntry("Bought", 1), intEntry("Coins", 40),
+                                             stringEntry("Sheep5", "IsAvailable"), intEntry("before", 1)});
+        } else {
+            expectEntries(store->entries(), {intEntry("before", 1)});
+        }
+    }
+}
+
+TEST(SqlitePreferenceStoreTest, ARefusedTransactionIsSavedWithTheNextWriteThatReachesTheDisk) {
+    TempDir dir;
+    ::testing::internal::CaptureStderr();
+    {
+        auto store = openClean(dir.path());
+        ASSERT_NE(store, nullptr);
+        bool full = true;
+        store->setWriteFault([&](const PrefEntry&) { return full; });
+        {
+            PreferenceStore::Transaction unit(*store);
+            store->writeString("Sheep5", "IsAvailable");
+            store->writeInt("Coins", 40);
+        }
+        full = false;
+        store->writeInt("ClearInter", 3);
+    }
+    ::testing::internal::GetCapturedStderr();
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    expectEntries(store->entries(),
+                  {intEntry("ClearInter", 3), intEntry("Coins", 40), stringEntry("Sheep5", "IsAvailable")});
+}
+
+// Child: writes a transaction of three keys and is killed as the n-th entry goes to disk.
+[[noreturn]] void killedInTransaction(const fs::path& dir, int killAt) {
+    std::string problem;
+    auto store = SqlitePreferenceStore::open(dir, &problem);
+    store->writeInt("before", 1);
+    int given = 0;
+    store->setWriteFault([&](const PrefEntry&) {
+        if (++given == killAt) raise(SIGKILL);
+        return false;
+    });
+    {
+        PreferenceStore::Transaction unit(*store);
+        store->writeString("Sheep5", "IsAvailable");
+        store->writeInt("Coins", 40);
+        store->writeInt("Bought", 1);
+    }
+    _exit(0);
+}
+
+TEST(SqlitePreferenceStoreTest, AKillInsideATransactionLeavesNoneOfIt) {
+    for (int killAt = 1; killAt <= 3; ++killAt) {
+        SCOPED_TRACE("killed at entry " + std::to_string(killAt));
+        TempDir dir;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) killedInTransaction(dir.path(), killAt);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        auto store = openClean(dir.path());
+        ASSERT_NE(store, nullptr);
+        expectEntries(store->entries(), {intEntry("before", 1)});
+    }
+}
+
 // ---- SQLite store: a disk that refuses writes ----
 
 constexpr int kBigWrites = 200;
@@ -507,6 +731,7 @@ int refusedWritesChild(const fs::path& dir) {
         if (store->readString("big." + std::to_string(i)) != bigValue(i)) return 12;
     }
     if (notified != kBigWrites) return 13;
+    if (store->saveProblem().find("progress cannot be saved") == std::string::npos) return 16;
 
     if (setrlimit(RLIMIT_FSIZE, &normal) != 0) return 14;
     store->writeInt("after", 2);
@@ -548,13 +773,14 @@ TEST(SqlitePreferenceStoreTest, RefusedWritesAreLoggedOnceAndTheRunGoesOn) {
     EXPECT_LE(lines, 3u) << "one line per kind of failure, not per write:\n" << log;
     EXPECT_NE(log.find((dir.path() / "prefs.db").string()), std::string::npos) << log;
 
-    // What reached the disk is intact, what did not is simply missing.
+    // What the disk refused was kept in memory and saved with the first write after the disk
+    // took writes again.
     auto store = openClean(dir.path());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->readInt("before"), 1);
     EXPECT_EQ(store->readInt("after"), 2);
     EXPECT_EQ(store->readString("big.0"), bigValue(0));
-    EXPECT_EQ(store->readString("big." + std::to_string(kBigWrites - 1)), "");
+    EXPECT_EQ(store->readString("big." + std::to_string(kBigWrites - 1)), bigValue(kBigWrites - 1));
 }
 
 } // namespace

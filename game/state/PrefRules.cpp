@@ -1,0 +1,80 @@
+#include "game/state/PrefRules.h"
+
+#include "game/state/PrefKeys.h"
+#include "platform/PreferenceStore.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace woolly {
+
+namespace {
+
+constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+
+struct IntRule {
+    std::int32_t min, max;
+};
+
+bool digitsOnly(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool family(const std::string& key, std::string_view prefix, bool numbered) {
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return false;
+    return !numbered || digitsOnly(std::string_view(key).substr(prefix.size()));
+}
+
+// The integer keys and their ranges (see PrefKeys).
+const IntRule* intRule(const std::string& key) {
+    static const IntRule kSwitch{0, 1}, kLevel{1, 21}, kCount{0, kNoLimit}, kGifts{0, 3};
+    if (key == PrefKeys::DefaultPref || key == PrefKeys::SoundPref || key == PrefKeys::MusicPref ||
+        key == PrefKeys::HapticPref || key == PrefKeys::AdMusic)
+        return &kSwitch;
+    if (key == PrefKeys::Level) return &kLevel;
+    if (key == PrefKeys::DisplayLevelInt || key == PrefKeys::Coins || key == PrefKeys::ClearInter)
+        return &kCount;
+    if (key == PrefKeys::SheepGift) return &kGifts;
+    if (family(key, "LevelABC", true) || family(key, "UsedPref", true)) return &kSwitch;
+    if (family(key, "RewardAdCount", false)) return &kCount;
+    return nullptr;
+}
+
+bool isStringKey(const std::string& key) {
+    return key == PrefKeys::CurrentSheep || key == PrefKeys::IsCrossed20 || family(key, "Sheep", true);
+}
+
+const char* typeName(PrefType type) {
+    return type == PrefType::Int ? "a whole number" : type == PrefType::Float ? "a number" : "text";
+}
+
+} // namespace
+
+std::string PrefRules::check(const PrefEntry& entry) {
+    PrefType expected = PrefType::String;
+    const IntRule* rule = intRule(entry.key);
+    if (rule)
+        expected = PrefType::Int;
+    else if (entry.key == PrefKeys::GiftFill)
+        expected = PrefType::Float;
+    else if (!isStringKey(entry.key))
+        return {}; // a key the game does not know is kept as it is
+    if (entry.type != expected)
+        return std::string("holds ") + typeName(entry.type) + " where the game keeps " + typeName(expected);
+    if (rule && (entry.intValue < rule->min || entry.intValue > rule->max)) {
+        std::string range = std::to_string(rule->min) +
+                            (rule->max == kNoLimit ? " or more" : " to " + std::to_string(rule->max));
+        return "holds " + std::to_string(entry.intValue) + ", outside its range " + range;
+    }
+    // The gift meter counts quarters up from 0; a clear with a full meter may push it past 1.
+    if (expected == PrefType::Float && !(std::isfinite(entry.floatValue) && entry.floatValue >= 0))
+        return "holds " + std::to_string(entry.floatValue) + ", not a gift meter of 0 or more";
+    return {};
+}
+
+} // namespace woolly
