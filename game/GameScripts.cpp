@@ -22,6 +22,7 @@
 #include "game/shop/SelfController.h"
 #include "game/shop/StoreScroll.h"
 #include "game/sound/SoundManager.h"
+#include "game/state/SaveAlert.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/skeletal/SkeletalAnimation.h"
@@ -32,6 +33,7 @@
 namespace woolly {
 
 void registerGameScripts(ComponentRegistry& registry) {
+    SaveAlert::bind(registry);
     registry.add<GameManager>("GameManager")
         .field("SheepClips", &GameManager::SheepClips)
         .field("xOffset", &GameManager::xOffset)

@@ -36,6 +36,23 @@ TEST(FirstRunDefaults, ASecondRunWritesNothingEvenAfterASettingChanged) {
     EXPECT_EQ(prefs.readInt("SoundPref"), 0);
 }
 
+TEST(FirstRunDefaults, AKeyOfTheDefaultsThatWentMissingGetsItsDefaultAndNothingElseChanges) {
+    MemoryPreferenceStore prefs;
+    prefs.writeInt("DefaultPref", 1);
+    prefs.writeInt("SoundPref", 0);
+    prefs.writeInt("MusicPref", 0);
+    prefs.writeInt("HapticPref", 0);
+    prefs.writeString("Sheep1", "IsAvailable");
+    prefs.writeString("CurrentSheep", "Sheep4");
+    std::vector<std::string> order;
+    prefs.setWriteObserver([&](const PrefEntry& e) { order.push_back(e.key); });
+    EXPECT_FALSE(FirstRunDefaults::apply(prefs));
+    EXPECT_EQ(order, std::vector<std::string>{"Level"});
+    EXPECT_EQ(prefs.readInt("Level"), 1);
+    EXPECT_EQ(prefs.readInt("SoundPref"), 0);
+    EXPECT_EQ(prefs.readString("CurrentSheep"), "Sheep4");
+}
+
 TEST(PrefKeys, FamiliesJoinPrefixAndNumberWithoutLeadingZeros) {
     EXPECT_EQ(PrefKeys::sheep(9), "Sheep9");
     EXPECT_EQ(PrefKeys::sheepOfItem("3"), "Sheep3");
