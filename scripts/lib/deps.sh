@@ -5,6 +5,9 @@ WOOLLY_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comfortaa
 )
+# Only for the fuzz targets (scripts/fuzz): clang with its libFuzzer, and the symbolizer for
+# readable reports.
+WOOLLY_FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
 # Only for the window tests under a virtual display.
 WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool x11-apps python3)
 # Only for scripts/bench: peak memory (/usr/bin/time) and the window measures.
