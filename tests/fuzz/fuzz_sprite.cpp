@@ -1,5 +1,4 @@
-// The sprite reader: one sprite file of the game's art.
-#include "platform/data/JsonText.h"
+// The sprite reader: one sprite file of the game's art (the SVG subset it draws).
 #include "platform/render/SpriteLibrary.h"
 
 #include <cstdint>
@@ -8,11 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string where;
-    const auto doc = woolly::JsonText::parse(text, &where);
-    if (!doc) return 0;
     woolly::SpriteLibrary library;
     std::vector<std::string> problems;
-    library.loadDocument(*doc, "sprites/Fuzz.json", problems);
+    library.loadText(text, "Fuzz", "sprites/Fuzz.svg", problems);
     return 0;
 }
