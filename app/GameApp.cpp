@@ -95,6 +95,11 @@ int runGame(int argc, char** argv, const GameContent& content) {
     // The script is read before anything runs, so a broken one changes nothing.
     ParsedScript script;
     if (!cl.checkData && !cl.scriptFile.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(cl.scriptFile, ec)) {
+            std::fprintf(stderr, "%s: is a folder, not a script\n", cl.scriptFile.c_str());
+            return 2;
+        }
         std::ifstream in(cl.scriptFile, std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "%s: cannot be read\n", cl.scriptFile.c_str());

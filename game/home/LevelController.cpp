@@ -30,9 +30,14 @@ void LevelController::onEnable() {
     }
 }
 
+void LevelController::onCreate() {
+    // Listening from the moment the grid is first shown, not from the next frame on: a tap in
+    // the frame the grid opens reaches the button.
+    if (auto* button = object().get<Button>()) button->addListener([this] { OnSelfClick(); });
+}
+
 void LevelController::onFirstFrame() {
     if (auto* sm = engine().findByType<SoundManager>()) sManager = sm->object().getRef<SoundManager>();
-    if (auto* button = object().get<Button>()) button->addListener([this] { OnSelfClick(); });
 }
 
 void LevelController::OnSelfClick() {
@@ -40,6 +45,8 @@ void LevelController::OnSelfClick() {
     if (image && image->sprite() == LockSprite) return;
     if (engine().prefs().readString(PrefKeys::IsCrossed20) == PrefKeys::Yes)
         HomeController::IsComeFromLevelSelection = true;
+    if (!sManager)
+        if (auto* sm = engine().findByType<SoundManager>()) sManager = sm->object().getRef<SoundManager>();
     if (SoundManager* sm = sManager.get()) sm->onButtinTap();
     engine().loadScene("Level" + object().name());
 }

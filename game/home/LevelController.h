@@ -20,6 +20,7 @@ class LevelController : public Script {
     void OnSelfClick();
 
   protected:
+    void onCreate() override;
     void onEnable() override;
     void onFirstFrame() override;
 };

@@ -67,6 +67,11 @@ bool SceneLibrary::listFolder(const fs::path& folder, std::string* error) {
 bool SceneLibrary::open(std::string* error) {
     scenes_.clear();
     prefabs_.clear();
+    std::error_code missing;
+    if (!fs::is_directory(root_, missing)) {
+        if (error) *error = root_.string() + ": no such asset folder";
+        return false;
+    }
     if (!listFolder(root_, error)) return false;
     for (const fs::path& overlay : overlays_) {
         // Sprites, clips, rigs and effects come from the asset folder alone.

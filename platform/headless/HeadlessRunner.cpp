@@ -220,6 +220,7 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
         return error(std::string("'") + actionWord(a.kind) + "' is not available in this build", ScriptError);
     const std::string err = it->second(a);
     if (!err.empty()) return error(err, ScriptError);
+    if (ended_) return (exitCode = Ok), false; // the time ran out during the action
     return true;
 }
 

@@ -31,6 +31,10 @@ class HeadlessRunner {
     // No script: frames until the game quits or the time runs out.
     int runFree(const std::string& firstScene);
 
+    // One frame, for an action that lets time pass by itself (a drag); false when the run has
+    // to end (the game quit or the time is up), and the action should stop there.
+    bool stepFrame() { return frame(); }
+
   private:
     // One frame; false when the run has to end (the game quit or the time is up).
     bool frame();

@@ -76,17 +76,18 @@ void VideoLayer::hookRunner(HeadlessRunner& runner) {
         UISystem::of(engine).processInput();
         return "";
     });
-    runner.setHandler(K::Drag, [&engine](const ScriptAction& a) -> std::string {
+    runner.setHandler(K::Drag, [&engine, &runner](const ScriptAction& a) -> std::string {
         // Down now, one move a frame for S seconds (at least one frame), up at the end point.
         Input& in = Input::of(engine);
         UISystem& ui = UISystem::of(engine);
         in.push({PointerEvent::Kind::Down, {a.x1, a.y1}});
         ui.processInput();
         const int frames = std::max(1, framesFor(a.seconds, engine.settings().fps));
-        for (int k = 1; k <= frames && !engine.quitRequested(); ++k) {
+        // Frames through the runner, so that the time limit and a quit end a long drag too.
+        for (int k = 1; k <= frames; ++k) {
             const float t = static_cast<float>(k) / static_cast<float>(frames);
             in.push({PointerEvent::Kind::Move, {a.x1 + (a.x2 - a.x1) * t, a.y1 + (a.y2 - a.y1) * t}});
-            engine.advanceFrame();
+            if (!runner.stepFrame()) break;
         }
         in.push({PointerEvent::Kind::Up, {a.x2, a.y2}});
         ui.processInput();

@@ -2,6 +2,7 @@
 // broken.
 #include "platform/headless/CommandLine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -23,8 +24,8 @@ Outcome runScript(const std::string& text, const std::string& extra = "",
     fs::create_directories(dir);
     const fs::path script = dir / "s.txt";
     std::ofstream(script) << text;
-    const std::string cmd = std::string(game) + " --headless --data-dir " + (dir / "data").string() +
-                            " --script " + script.string() + " " + extra + " 2>&1";
+    const std::string cmd = std::string("timeout 120 ") + game + " --headless --data-dir " +
+                            (dir / "data").string() + " --script " + script.string() + " " + extra + " 2>&1";
     Outcome o{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 512> buf{};
@@ -66,6 +67,54 @@ TEST(RunnerExit, MaxTimeEndsTheRunCleanlyAndTraceCallsShowDelayedCalls) {
     EXPECT_NE(o.output.find(R"("ev":"call","object":"Dice","script":"TestRoller","op":"Roll")"),
               std::string::npos);
     EXPECT_NE(o.output.find(R"({"t":2,"f":121,"ev":"end"})"), std::string::npos) << o.output;
+}
+
+TEST(RunnerExit, ALongDragStopsAtTheTimeLimit) {
+    // 100000 s of drag would be six million frames.
+    const Outcome o =
+        runScript("load _TestOther\ndrag 10 10 900 500 100000\nwait 5\n", "--max-time 1 --trace -");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find(R"({"t":1,"f":61,"ev":"end"})"), std::string::npos) << o.output.substr(0, 2000);
+}
+
+TEST(RunnerExit, ScriptsAndAssetFoldersThatAreNotThereAreSaidSo) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("woolly-paths-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "a folder");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--script '" + (dir / "a folder").string() + "'",
+         (dir / "a folder").string() + ": is a folder, not a script"},
+        {"--script '" + (dir / "missing.txt").string() + "'",
+         (dir / "missing.txt").string() + ": cannot be read"},
+        {"--assets '" + (dir / "no assets").string() + "' --scene _Home",
+         (dir / "no assets").string() + ": no such asset folder"},
+        {"--assets '" + (dir / "a folder").string() + "' --check-data",
+         "a folder/build.json: cannot be read"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        FILE* p = popen(
+            (std::string("timeout 60 ") + WOOLLY_BINARY + " --headless " + c.args + " 2>&1").c_str(), "r");
+        std::array<char, 512> buf{};
+        while (p && fgets(buf.data(), buf.size(), p))
+            out += buf.data();
+        const int status = p ? WEXITSTATUS(pclose(p)) : -1;
+        EXPECT_EQ(status, 2) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << "\n" << out;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RunnerExit, ATapReachesAPanelOpenedByTheTapBefore) {
+    // The level grid opens and its button is tapped in the same frame: the level loads.
+    const Outcome o = runScript("load _Home\nwait 3\ntap LevelBtn\ntap 1\nuntil scene name=Level1 within 1\n",
+                                "", WOOLLY_BINARY);
+    EXPECT_EQ(o.status, 0) << o.output;
 }
 
 TEST(RunnerExit, UsageErrorsExitTwoWithOneLine) {
