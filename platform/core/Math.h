@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace woolly {
 
@@ -27,6 +29,23 @@ struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     friend bool operator==(Color p, Color q) = default;
 };
+
+// Sums and products of the game's 32-bit counters (coins, levels, video counts) stop at the
+// limits of a 32-bit integer instead of wrapping around.
+inline std::int32_t satClamp(std::int64_t v) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
+inline std::int32_t satAdd(std::int32_t a, std::int32_t b) {
+    return satClamp(std::int64_t{a} + b);
+}
+inline std::int32_t satSub(std::int32_t a, std::int32_t b) {
+    return satClamp(std::int64_t{a} - b);
+}
+inline std::int32_t satMul(std::int32_t a, std::int32_t b) {
+    return satClamp(std::int64_t{a} * b);
+}
 
 inline float clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
