@@ -9,6 +9,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/data/GameConfig.h"
 #include "platform/input/Application.h"
 #include "platform/input/Input.h"
@@ -234,8 +235,10 @@ void HomeController::AfterRewardAdForBuySheep() {
     GameObject* item = ObjToClear.get();
     if (!item) return;
     PreferenceStore& prefs = engine().prefs();
+    // The video counted and, at the count, the sheep it unlocks: saved together.
+    PreferenceStore::Transaction unit(prefs);
     const std::string key = PrefKeys::rewardAdCount(item->name());
-    prefs.writeInt(key, prefs.readInt(key) + 1);
+    prefs.writeInt(key, satAdd(prefs.readInt(key), 1));
     if (auto* shop = item->get<SelfController>()) shop->CheckForAvailibility();
 }
 

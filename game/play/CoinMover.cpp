@@ -4,6 +4,7 @@
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/ui/Text.h"
 
 #include <charconv>
@@ -30,7 +31,7 @@ void CoinMover::onFirstFrame() {
         const std::string& s = shown->text();
         int amount = 0;
         std::from_chars(s.data(), s.data() + s.size(), amount);
-        shown->setText(std::to_string(amount - val));
+        shown->setText(std::to_string(satSub(amount, val)));
     }
 }
 
@@ -42,7 +43,7 @@ void CoinMover::onFrame() {
     if (object().localPosition().sqrMagnitude() >= 1e-10f) return;
     landed_ = true;
     PreferenceStore& prefs = engine().prefs();
-    prefs.writeInt(PrefKeys::Coins, prefs.readInt(PrefKeys::Coins) + val);
+    prefs.writeInt(PrefKeys::Coins, satAdd(prefs.readInt(PrefKeys::Coins), val));
     if (GameObject* spawned = engine().findByName("SpawnedCoinParent"))
         if (GameObject* parent = spawned->parent())
             if (Text* counter = textOf(parent->child(1)))

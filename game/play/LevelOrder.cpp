@@ -2,6 +2,7 @@
 
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
+#include "platform/core/Math.h"
 #include "platform/core/Random.h"
 
 #include <vector>
@@ -15,6 +16,8 @@ LevelOrder::Range LevelOrder::rangeFor(int displayLevel) {
 }
 
 int LevelOrder::drawLevel(PreferenceStore& prefs, Random& random) {
+    // A new cycle's marks and the drawn level's mark are saved together.
+    PreferenceStore::Transaction unit(prefs);
     const Range range = rangeFor(prefs.readInt(PrefKeys::DisplayLevelInt));
     std::vector<int> candidates;
     for (int n = range.first; n <= range.last; ++n)
@@ -32,8 +35,10 @@ int LevelOrder::drawLevel(PreferenceStore& prefs, Random& random) {
 }
 
 void LevelOrder::recordClear(PreferenceStore& prefs, int buildIndex) {
+    // One unit: a level marked cleared with "Level" not raised could never raise it again.
+    PreferenceStore::Transaction unit(prefs);
     if (prefs.readString(PrefKeys::IsCrossed20) == PrefKeys::Yes) {
-        prefs.writeInt(PrefKeys::DisplayLevelInt, prefs.readInt(PrefKeys::DisplayLevelInt) + 1);
+        prefs.writeInt(PrefKeys::DisplayLevelInt, satAdd(prefs.readInt(PrefKeys::DisplayLevelInt), 1));
         return;
     }
     const std::string mark = PrefKeys::levelCleared(buildIndex);
