@@ -29,6 +29,7 @@ void demoads::RequestVideo() {
     rewardedAd->onLoadFailed = [this](const AdError&) { RequestVideo(); };
     rewardedAd->onOpened = [this] { RequestVideo(); };
     rewardedAd->onRewardEarned = [this](const AdReward&) { onEarned(); };
+    rewardedAd->onClosed = [this] { onClosed(); };
     rewardedAd->load(AdRequest::plain());
 }
 
@@ -67,6 +68,12 @@ void demoads::onEarned() {
         *earned = true;
         return;
     }
+}
+
+void demoads::onClosed() {
+    // A video that closes takes its reward with it: one watched to its end has already moved
+    // its name on to earned; one closed early pays nothing, now or to a later video.
+    isContinueLevelVideo = isGiftOpenVideo = isMultipleCoinVideo = isShopVideo = false;
 }
 
 void demoads::onFrame() {

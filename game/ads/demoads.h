@@ -31,6 +31,7 @@ class demoads : public Script {
 
   private:
     void onEarned();
+    void onClosed();
 };
 
 } // namespace woolly

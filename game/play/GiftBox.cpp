@@ -83,6 +83,9 @@ void GiftBox::AfterRewardOfOpenBox() {
 void GiftBox::saveGiftSheep(int given) {
     PreferenceStore& prefs = gm_.engine().prefs();
     const std::string key = kGiftSheep[given - 1];
+    // The count, the sheep it hands out and the sheep that walks: saved together, so a gift
+    // sheep is never counted and not owned.
+    PreferenceStore::Transaction unit(prefs);
     prefs.writeInt(PrefKeys::SheepGift, given);
     prefs.writeString(key, PrefKeys::Owned);
     prefs.writeString(PrefKeys::CurrentSheep, key);

@@ -7,6 +7,7 @@
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 #include <charconv>
 
@@ -38,7 +39,7 @@ void LevelClear::ClearWait() {
         for (std::size_t i = 0; i < mult->childCount(); ++i)
             mult->childAt(i)->setActive(static_cast<std::int32_t>(i) == gm_.rMultiply);
     }
-    LevelUi::setText(ui.achieveCoinText.get(), std::to_string(prefs.readInt(PrefKeys::Level) * 100));
+    LevelUi::setText(ui.achieveCoinText.get(), std::to_string(satMul(prefs.readInt(PrefKeys::Level), 100)));
 }
 
 void LevelClear::offerDoubleReward() {
@@ -60,7 +61,7 @@ void LevelClear::OnVideoStart() {
             const std::string& n = chosen->name();
             std::from_chars(n.data(), n.data() + n.size(), factor);
         }
-    gm_.TotalCoins = LevelUi::shownNumber(achieve) * factor;
+    gm_.TotalCoins = satMul(LevelUi::shownNumber(achieve), factor);
     LevelUi::setText(achieve, std::to_string(gm_.TotalCoins));
     LevelUi::setAnimatorEnabled(gm_.gMult.get(), false);
     LevelUi::spend(gm_.gMult.get());

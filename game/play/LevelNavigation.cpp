@@ -9,6 +9,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 namespace woolly {
 
@@ -44,7 +45,7 @@ void LevelNavigation::NextWait() {
 void LevelNavigation::InterstitialOnNext() {
     Engine& engine = gm_.engine();
     PreferenceStore& prefs = engine.prefs();
-    const int count = prefs.readInt(PrefKeys::ClearInter) + 1;
+    const int count = satAdd(prefs.readInt(PrefKeys::ClearInter), 1);
     prefs.writeInt(PrefKeys::ClearInter, count);
     if (count % 2 != 0 || !Reachability::of(engine).online()) {
         AfterInter();

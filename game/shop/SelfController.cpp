@@ -6,6 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -86,8 +87,12 @@ void SelfController::CheckForAvailibility() {
                     }
             return;
         }
-        prefs.writeString(sheepKey(), PrefKeys::Owned);
-        prefs.writeInt(counter, count - SelfAdValue);
+        {
+            // The sheep and the videos it took: saved together.
+            PreferenceStore::Transaction unit(prefs);
+            prefs.writeString(sheepKey(), PrefKeys::Owned);
+            prefs.writeInt(counter, satSub(count, SelfAdValue));
+        }
         if (GameObject* mark = object().childAt(0)) mark->setActive(false);
         showOnly("Select", &SelfController::SelectIt);
     } else if (IsCoinBased) {
@@ -113,8 +118,12 @@ void SelfController::BuyFromCoin() {
         AlertOf("Not Enough Coins!");
         return;
     }
-    prefs.writeString(sheepKey(), PrefKeys::Owned);
-    prefs.writeInt(PrefKeys::Coins, coins - SelfCoinValue);
+    {
+        // The sheep and its price: saved together, so a sheep is never owned unpaid.
+        PreferenceStore::Transaction unit(prefs);
+        prefs.writeString(sheepKey(), PrefKeys::Owned);
+        prefs.writeInt(PrefKeys::Coins, satSub(coins, SelfCoinValue));
+    }
     if (GameObject* bg = engine().findByName("BgCoinText"))
         if (auto* t = bg->get<Text>()) t->setText(std::to_string(prefs.readInt(PrefKeys::Coins)));
     if (GameObject* mark = object().childAt(0)) mark->setActive(false);

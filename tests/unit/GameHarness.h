@@ -22,10 +22,17 @@
 namespace woolly::test {
 
 struct GameHarness {
-    GameSetup game{CommandLine{}, WOOLLY_ASSET_DIR, false};
+    GameSetup game;
     Engine& engine = game.engine();
 
-    GameHarness() {
+    GameHarness() : GameHarness(1, std::make_unique<MemoryPreferenceStore>()) {
+        engine.prefs().writeInt("SoundPref", 1);
+        engine.prefs().writeInt("MusicPref", 1);
+        engine.prefs().writeString("CurrentSheep", "Sheep1");
+    }
+    // A run with its own seed on the given store, which is used as it is.
+    GameHarness(std::uint64_t seed, std::unique_ptr<PreferenceStore> store)
+        : game(seeded(seed), WOOLLY_ASSET_DIR, false) {
         // Class-wide state lives as long as the app: every harness is a fresh start.
         GameManager::resetClassState();
         HomeController::resetClassState();
@@ -34,10 +41,12 @@ struct GameHarness {
         engine.trace().setEnabled(true);
         std::string error;
         EXPECT_TRUE(game.open(testContent(), {}, nullptr, &error)) << error;
-        game.usePreferences(std::make_unique<MemoryPreferenceStore>());
-        engine.prefs().writeInt("SoundPref", 1);
-        engine.prefs().writeInt("MusicPref", 1);
-        engine.prefs().writeString("CurrentSheep", "Sheep1");
+        game.usePreferences(std::move(store));
+    }
+    static CommandLine seeded(std::uint64_t seed) {
+        CommandLine cl;
+        cl.seed = seed;
+        return cl;
     }
 
     void start(const std::string& scene) {
