@@ -287,8 +287,7 @@ int main(int argc, char** argv) {
             }
             if (!failure.empty()) break;
             // Then some time: mostly a few frames, now and then seconds.
-            const int frames = roll >= 82 ? pick.range(6, 240) : pick.range(1, 8);
-            failure = run.pass(frames);
+            failure = run.pass(roll >= 82 ? pick.range(6, 240) : pick.range(1, 8));
         }
         frames += run.frames();
         warnings += run.warnings();
