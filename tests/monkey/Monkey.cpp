@@ -13,6 +13,7 @@
 #include "game/home/UI.h"
 #include "game/play/ChooseAction.h"
 #include "game/play/GameManager.h"
+#include "game/state/FirstRunDefaults.h"
 #include "game/state/PrefRules.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/Reachability.h"
@@ -78,6 +79,8 @@ class Part {
         }
         std::string problem;
         game_.usePreferences(SqlitePreferenceStore::open(data, &problem, &PrefRules::check));
+        // A player has been through the home screen once before reaching any other scene.
+        FirstRunDefaults::apply(engine.prefs());
         engine.startWith(scene);
         script_ << "load " << scene << "\n";
     }
