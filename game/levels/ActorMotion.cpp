@@ -15,13 +15,15 @@ bool ActorMotion::approachStep(GameObject& actor, float step) {
 
 bool ActorMotion::moveToTarget(GameObject& actor, Vec3 target, float maxStep) {
     const Vec3 p = actor.position();
-    const float dx = target.x - p.x, dy = target.y - p.y;
-    const float dist = std::sqrt(dx * dx + dy * dy);
-    if (dist <= maxStep || dist == 0)
-        actor.setPosition({target.x, target.y, 0});
-    else
-        actor.setPosition({p.x + dx / dist * maxStep, p.y + dy / dist * maxStep, 0});
+    actor.setPosition(moveTowards({p.x, p.y, 0}, {target.x, target.y, 0}, maxStep));
     return atTarget(actor, target);
+}
+
+Vec3 ActorMotion::moveTowards(Vec3 from, Vec3 to, float maxStep) {
+    const Vec3 d = to - from;
+    const float dist = std::sqrt(d.sqrMagnitude());
+    if (dist <= maxStep || dist == 0) return to;
+    return from + d * (maxStep / dist);
 }
 
 bool ActorMotion::atTarget(const GameObject& actor, Vec3 target) {

@@ -21,6 +21,9 @@ class ActorMotion {
     // the target (squared distance below 1e-10).
     static bool moveToTarget(GameObject& actor, Vec3 target, float maxStep);
     static bool atTarget(const GameObject& actor, Vec3 target);
+    // `from` moved towards `to` by at most `maxStep` in all three coordinates; within reach it
+    // is `to` exactly.
+    static Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep);
     // Clears every track of the actor's animation and sets `animation` on `track`, looping.
     static void behave(SkeletalAnimation* actor, std::int32_t track, const std::string& animation);
     // The same at a playback speed, set before the animation's trace line is written.

@@ -3,6 +3,7 @@
 #include "game/levels/FoxController.h"
 #include "game/levels/Level1.h"
 #include "game/levels/Level10.h"
+#include "game/levels/Level11.h"
 #include "game/levels/Level14.h"
 #include "game/levels/Level15.h"
 #include "game/levels/Level16.h"
@@ -178,6 +179,15 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("StopWater", &Level17::StopWater)
         .op("AnimTrueWait", &Level17::AnimTrueWait)
         .op("ClearLevelHere", &Level17::ClearLevelHere);
+    registerLevelScript<Level11>(registry, "Level11")
+        .field("Flame", &Level11::Flame)
+        .field("Explosion", &Level11::Explosion)
+        .field("burnClip", &Level11::burnClip)
+        .field("AClip", &Level11::AClip)
+        .field("rightObj", &Level11::rightObj)
+        .field("LoopOnce", &Level11::LoopOnce)
+        .op("subPartiWait", &Level11::subPartiWait)
+        .op("ClearWait", &Level11::ClearWait);
 }
 
 } // namespace woolly

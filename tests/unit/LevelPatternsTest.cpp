@@ -40,6 +40,16 @@ TEST(LevelPatterns, MovingToATargetStepsAtMostTheStepFlattensZAndLandsOnIt) {
     EXPECT_EQ(actor->position(), target);
 }
 
+TEST(LevelPatterns, MovingTowardsAPointStepsInAllThreeCoordinatesAndLandsExactlyWithinReach) {
+    const Vec3 from{1, 1, 1}, to{4, 5, 13}; // 13 away
+    const Vec3 step = ActorMotion::moveTowards(from, to, 6.5f);
+    EXPECT_NEAR(step.x, 2.5f, 1e-5);
+    EXPECT_NEAR(step.y, 3.0f, 1e-5);
+    EXPECT_NEAR(step.z, 7.0f, 1e-5);
+    EXPECT_EQ(ActorMotion::moveTowards(step, to, 6.5f), to); // exactly in reach
+    EXPECT_EQ(ActorMotion::moveTowards(to, to, 0.1f), to);
+}
+
 TEST(LevelPatterns, AnApproachStepsLeftUntilItsLocalXIsZeroOrLess) {
     EngineFixture fx;
     GameObject* fox = fx.engine.createObject("Fox");
