@@ -15,10 +15,10 @@ class FlyingPieces {
     // Last, the tool's own collider and renderer are switched off. Without a container only
     // the tool vanishes.
     static void burst(GameObject& tool, GameObject* container, float torque, bool keepWhenToolHides);
-    // The pieces alone, in child order: a rigid body each, a force (u * push, v * push) with u
+    // The pieces alone, in child order: a rigid body each, a force (u * strength, v * strength) with u
     // drawn first from -1..1 and v second from vLow..vHigh, and a torque of +torque or -torque
     // (a draw from {0, 1}, 1 gives +). Nothing is shown, moved or hidden.
-    static void scatter(GameObject& container, float push, float vLow, float vHigh, float torque);
+    static void scatter(GameObject& container, float strength, float vLow, float vHigh, float torque);
 
     static constexpr float push = 400;
     static constexpr float doorSpin = 100;
