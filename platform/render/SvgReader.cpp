@@ -382,16 +382,16 @@ class PathData {
 };
 
 // A fill or stroke as written: none, a colour, or a gradient by id.
-struct PaintSpec {
+struct PaintSource {
     enum class Kind { None, Colour, Url };
     Kind kind = Kind::None;
     Color colour{0, 0, 0, 1};
     std::string id;
 };
 
-PaintSpec paintSpec(std::string_view name, std::string_view value) {
+PaintSource paintSpec(std::string_view name, std::string_view value) {
     const std::string_view v = trim(value);
-    PaintSpec p;
+    PaintSource p;
     if (v == "none") return p;
     if (v.starts_with("url(")) {
         const std::size_t close = v.find(')');
@@ -401,21 +401,21 @@ PaintSpec paintSpec(std::string_view name, std::string_view value) {
             ref = ref.substr(1, ref.size() - 2);
         if (!ref.starts_with('#') || ref.size() < 2)
             throw BadElement{std::string(name) + " " + quoted(value) + ": expected url(#id)"};
-        p.kind = PaintSpec::Kind::Url;
+        p.kind = PaintSource::Kind::Url;
         p.id = std::string(ref.substr(1));
         return p;
     }
     const auto c = colour(v);
     if (!c) throw BadElement{std::string(name) + " " + quoted(value) + " is not a colour the game knows"};
-    p.kind = PaintSpec::Kind::Colour;
+    p.kind = PaintSource::Kind::Colour;
     p.colour = *c;
     return p;
 }
 
 // The properties an element hands down to its children.
 struct Style {
-    PaintSpec fill{PaintSpec::Kind::Colour, {0, 0, 0, 1}, {}};
-    PaintSpec stroke;
+    PaintSource fill{PaintSource::Kind::Colour, {0, 0, 0, 1}, {}};
+    PaintSource stroke;
     float strokeWidth = 1;
     float fillOpacity = 1;
     float strokeOpacity = 1;
@@ -788,16 +788,16 @@ class Document {
         return it->second;
     }
 
-    Paint paint(const PaintSpec& spec, const SpriteShape& shape) const {
+    Paint paint(const PaintSource& source, const SpriteShape& shape) const {
         Paint p;
-        if (spec.kind == PaintSpec::Kind::None) return p;
-        if (spec.kind == PaintSpec::Kind::Colour) {
+        if (source.kind == PaintSource::Kind::None) return p;
+        if (source.kind == PaintSource::Kind::Colour) {
             p.kind = Paint::Kind::Solid;
-            p.color = spec.colour;
+            p.color = source.colour;
             return p;
         }
-        auto it = gradients_.find(spec.id);
-        if (it == gradients_.end()) throw BadElement{"url(#" + spec.id + "): no gradient of that id"};
+        auto it = gradients_.find(source.id);
+        if (it == gradients_.end()) throw BadElement{"url(#" + source.id + "): no gradient of that id"};
         const XMLElement* g = it->second;
         const bool linear = std::string_view(g->Name()) == "linearGradient";
         static const std::vector<std::string_view> known = {"x1",
@@ -819,15 +819,15 @@ class Document {
             for (const XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
                 if (!ignoredAttribute(a->Name()) &&
                     std::find(known.begin(), known.end(), a->Name()) == known.end())
-                    throw BadElement{"gradient " + quoted(spec.id) + ": unsupported attribute " +
+                    throw BadElement{"gradient " + quoted(source.id) + ": unsupported attribute " +
                                      quoted(a->Name())};
         const char* unitsAttr = gradientAttribute(g, "gradientUnits");
         const std::string_view units = unitsAttr ? trim(unitsAttr) : "objectBoundingBox";
         if (units != "objectBoundingBox" && units != "userSpaceOnUse")
-            throw BadElement{"gradient " + quoted(spec.id) + ": gradientUnits " + quoted(units)};
+            throw BadElement{"gradient " + quoted(source.id) + ": gradientUnits " + quoted(units)};
         const bool box = units == "objectBoundingBox";
         if (const char* spread = gradientAttribute(g, "spreadMethod"); spread && trim(spread) != "pad")
-            throw BadElement{"gradient " + quoted(spec.id) + ": spreadMethod " + quoted(spread) +
+            throw BadElement{"gradient " + quoted(source.id) + ": spreadMethod " + quoted(spread) +
                              " is not drawn (pad only)"};
         // A coordinate: a number, or a percentage of the box (or of the viewBox).
         auto coord = [&](const char* name, const char* fallback, int axis) {
@@ -841,7 +841,7 @@ class Document {
             double x = 0;
             std::string_view rest = v;
             if (!readNumber(rest, x) || !trim(rest).empty())
-                throw BadElement{"gradient " + quoted(spec.id) + ": " + name + " is not a number"};
+                throw BadElement{"gradient " + quoted(source.id) + ": " + name + " is not a number"};
             if (!percent) return static_cast<float>(x);
             if (box) return static_cast<float>(x / 100);
             const float extent = axis == 0   ? viewBoxSize_.x
@@ -860,7 +860,7 @@ class Document {
             const Vec2 focus{gradientAttribute(g, "fx") ? coord("fx", "0", 0) : p.from.x,
                              gradientAttribute(g, "fy") ? coord("fy", "0", 1) : p.from.y};
             if (std::fabs(focus.x - p.from.x) > 1e-6f || std::fabs(focus.y - p.from.y) > 1e-6f)
-                throw BadElement{"gradient " + quoted(spec.id) +
+                throw BadElement{"gradient " + quoted(source.id) +
                                  ": a focal point apart from the centre is not drawn"};
         }
         // Stops: those of the first gradient along href that has any.
