@@ -1,5 +1,6 @@
 // Data files written to break the loader: each must give one clear line naming the file and
 // place, from `--check-data` and from loading the scene, and never a crash or a hang.
+#include "tests/unit/CommandTestSupport.h"
 #include "tests/unit/PreferenceStoreTestSupport.h"
 
 #include <array>
@@ -15,13 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string run(const std::string& cmd, int* status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 512> buf{};
-    while (p && fgets(buf.data(), buf.size(), p))
-        out += buf.data();
-    *status = p ? WEXITSTATUS(pclose(p)) : -1;
-    return out;
+    return test::runCommand(cmd, status);
 }
 
 std::string repeat(const std::string& s, int n) {

@@ -1,6 +1,7 @@
 // Scenes and prefabs from data: build order, survivors across loads, prefab overrides,
 // references, and the one-line errors for broken files.
 #include "platform/data/SceneLibrary.h"
+#include "tests/unit/CommandTestSupport.h"
 #include "tests/unit/EngineTestSupport.h"
 
 #include <array>
@@ -44,13 +45,7 @@ struct SceneFixture : EngineFixture {
 };
 
 std::string run(const std::string& cmd, int* status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 512> buf{};
-    while (p && fgets(buf.data(), buf.size(), p))
-        out += buf.data();
-    *status = p ? WEXITSTATUS(pclose(p)) : -1;
-    return out;
+    return test::runCommand(cmd, status);
 }
 
 } // namespace

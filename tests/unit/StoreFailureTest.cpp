@@ -2,6 +2,7 @@
 // told by a pop-up that progress cannot be saved and plays on with what could be read; a
 // damaged entry costs only itself.
 #include "platform/sqlite/SqlitePreferenceStore.h"
+#include "tests/unit/CommandTestSupport.h"
 #include "tests/unit/PreferenceStoreTestSupport.h"
 
 #include <array>
@@ -16,13 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string run(const std::string& cmd, int* status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 512> buf{};
-    while (p && fgets(buf.data(), buf.size(), p))
-        out += buf.data();
-    *status = p ? WEXITSTATUS(pclose(p)) : -1;
-    return out;
+    return test::runCommand(cmd, status);
 }
 
 // Runs the game headless from the home scene with `script` on the data folder; stdout is the
