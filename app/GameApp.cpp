@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/GameSetup.h"
+#include "game/levels/ScheduledOps.h"
 #include "game/play/ChooseAction.h"
 #include "game/state/PrefRules.h"
 #include "platform/PreferenceStore.h"
@@ -135,6 +136,13 @@ int runGame(int argc, char** argv, const GameContent& content) {
         return 2;
     }
     if (cl.checkData) return checkData(game);
+    // A level script that schedules an operation its class does not register is a broken build:
+    // say so now rather than when the call falls due (--check-data lists these too).
+    if (const auto unregistered = ScheduledOps::check(engine.registry()); !unregistered.empty()) {
+        for (const auto& p : unregistered)
+            std::fprintf(stderr, "%s\n", p.c_str());
+        return 2;
+    }
 
     for (const auto& p : game.mediaProblems())
         std::fprintf(stderr, "%s\n", p.c_str());

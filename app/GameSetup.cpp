@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include "game/levels/LevelContract.h"
 #include "app/GameRegistry.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ads/AdsSetup.h"
@@ -78,6 +79,7 @@ std::vector<std::string> GameSetup::checkData() {
     add(checkConfigFiles(library_.root()));
     add(mediaProblems_);
     add(library_.checkAll(engine_));
+    add(LevelContract::checkGame(engine_, library_));
     return problems;
 }
 

@@ -21,7 +21,7 @@ void Level2::onTriggerContact(const Contact& contact) {
 }
 
 void Level2::PartiWait(Ref<GameObject> ground) {
-    startRoutine("PartiWait", [this, ground](int step) -> std::optional<double> {
+    routine<&Level2::PartiWait>([this, ground](int step) -> std::optional<double> {
         if (step == 0) return digWait;
         dig(ground.get());
         return std::nullopt;

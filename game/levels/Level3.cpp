@@ -9,12 +9,12 @@ void Level3::onFirstFrame() {
     if (IsRightOption) {
         showChild(&object(), 0, true);
         playClip(firstClip, 0.35f);
-        callLater("EnableFireparti", 3);
-        callLater("ClearLevelHere", 6.5);
+        later<&Level3::EnableFireparti>(3);
+        later<&Level3::ClearLevelHere>(6.5);
     } else {
         setAnimatorEnabled(true);
-        callLater("EnableOil", 1.5);
-        callLater("ExplodeIt", 4);
+        later<&Level3::EnableOil>(1.5);
+        later<&Level3::ExplodeIt>(4);
     }
 }
 
@@ -41,7 +41,7 @@ void Level3::ExplodeIt() {
     playClip(secondClip, 0.4f);
     putOutGrass();
     playParticles(engine().findByName("GrassExplosion"));
-    callLater("FailLevelHere", 0);
+    later<&Level3::FailLevelHere>(0);
     object().setActive(false);
 }
 

@@ -9,13 +9,13 @@ namespace woolly {
 void Level4::onFirstFrame() {
     fetchSoundManager();
     if (IsRightOption) {
-        callRepeating("partiManage", 0, 0.45);
-        callLater("CompleteBridge", 3);
+        repeating<&Level4::partiManage>(0, 0.45);
+        later<&Level4::CompleteBridge>(3);
     } else {
         playClip(hammerHit, 0.35f);
         playParticles(object().child(1));
-        callRepeating("partiManage", 0.5, 0.5);
-        callLater("FailLevelHere", 3);
+        repeating<&Level4::partiManage>(0.5, 0.5);
+        later<&Level4::FailLevelHere>(3);
     }
 }
 
@@ -26,13 +26,13 @@ void Level4::partiManage() {
 void Level4::CompleteBridge() {
     if (SoundManager* s = sound()) s->PhaseClear();
     stopParticles(object().child(1));
-    cancelCall("partiManage");
+    cancel<&Level4::partiManage>();
     GameObject* broken = engine().findByName("BrokenBridge");
     if (!broken) return;
     setRendererEnabled(broken, false);
     showChild(broken->parent(), 1, true);
     setRendererEnabled(object().child(0), false);
-    callLater("ClearLevelHere", 1.5);
+    later<&Level4::ClearLevelHere>(1.5);
 }
 
 void Level4::ClearLevelHere() {
@@ -40,7 +40,7 @@ void Level4::ClearLevelHere() {
 }
 
 void Level4::FailLevelHere() {
-    cancelCall("partiManage");
+    cancel<&Level4::partiManage>();
     stopParticles(object().child(1));
     setAnimatorEnabled(false);
     giveRedFlag();

@@ -20,7 +20,7 @@ void Level5::onFirstFrame() {
     if (phase->name() == "5.1") {
         GameObject* found = engine().findByName("trunk");
         trunk = found ? found->ref() : Ref<GameObject>();
-        if (IsRightOption) callLater("DisableTrunk", 1.4);
+        if (IsRightOption) later<&Level5::DisableTrunk>(1.4);
     } else if (phase->name() == "5.2") {
         if (IsRightOption)
             giveGreenFlag();
@@ -31,7 +31,7 @@ void Level5::onFirstFrame() {
 
 void Level5::DisableTrunk() {
     canDTrunc = true;
-    callLater("Clearlevel", 2);
+    later<&Level5::Clearlevel>(2);
 }
 
 void Level5::Clearlevel() {

@@ -13,18 +13,18 @@ void Level6::onFirstFrame() {
     if (!phase) return;
     if (phase->name() == "6.1") {
         if (IsRightOption) {
-            callLater("CompleteCarHere", 3);
-            callLater("Movewait", 4);
+            later<&Level6::CompleteCarHere>(3);
+            later<&Level6::Movewait>(4);
         } else {
             BurnBonet();
-            callLater("ExplodeBonet", 3);
+            later<&Level6::ExplodeBonet>(3);
         }
         return;
     }
     if (IsRightOption) {
         GameObject* found = engine().findByName("River");
         River = found ? found->ref() : Ref<GameObject>();
-        callLater("Clearlevel", 2);
+        later<&Level6::Clearlevel>(2);
     } else {
         startRunningFailure();
     }
@@ -72,7 +72,7 @@ void Level6::setWheelsTurning(bool turning) {
 void Level6::Movewait() {
     CanMove = true;
     setWheelsTurning(true);
-    callLater("Clearlevel", 1.25);
+    later<&Level6::Clearlevel>(1.25);
 }
 
 void Level6::Clearlevel() {

@@ -26,11 +26,11 @@ void Level7::onFirstFrame() {
     MainStone = stone ? stone->ref() : Ref<GameObject>();
     if (IsRightOption) {
         playClip(SoundClip, 0.3f);
-        callRepeating("DrillPartiPlay", 0.25, 0.8);
+        repeating<&Level7::DrillPartiPlay>(0.25, 0.8);
     } else {
         for (double at : {0.6, 1.8, 3.0})
-            callLater("toolPartiSound", at);
-        callLater("FailLevel", 2);
+            later<&Level7::toolPartiSound>(at);
+        later<&Level7::FailLevel>(2);
     }
 }
 
@@ -57,12 +57,12 @@ void Level7::BehaveFoxTo(std::int32_t track, const std::string& animation) {
 
 void Level7::EatMeat() {
     BehaveFoxTo(0, "Eat");
-    callLater("ClearLevel", 1.5);
+    later<&Level7::ClearLevel>(1.5);
 }
 
 void Level7::SadByGrass() {
     BehaveFoxTo(2, "angry");
-    callLater("FailLevel", 1.5);
+    later<&Level7::FailLevel>(1.5);
 }
 
 void Level7::showStage(std::int32_t stage) {
@@ -78,13 +78,13 @@ void Level7::DrillPartiPlay() {
         showStage(cInt);
     }
     if (cInt == lastStage && canMove) {
-        cancelCall("DrillPartiPlay");
-        callLater("ClearLevel", 1);
+        cancel<&Level7::DrillPartiPlay>();
+        later<&Level7::ClearLevel>(1);
         showChild(&object(), 0, false);
         canMove = false;
     }
     playParticles(object().child(1));
-    callLater("StopDrillParti", 0.25);
+    later<&Level7::StopDrillParti>(0.25);
 }
 
 void Level7::StopDrillParti() {

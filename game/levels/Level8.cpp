@@ -18,8 +18,8 @@ void Level8::onFirstFrame() {
     fetchSoundManager();
     if (servesStop("8.1")) {
         if (!IsRightOption) {
-            callRepeating("PWait", 0.7, 1);
-            callLater("FailHere", 1.75);
+            repeating<&Level8::PWait>(0.7, 1);
+            later<&Level8::FailHere>(1.75);
         }
         return;
     }
@@ -42,7 +42,7 @@ void Level8::onTriggerContact(const Contact& contact) {
 }
 
 void Level8::PartiWait(Ref<GameObject> dune) {
-    startRoutine("PartiWait", [this, dune](int step) -> std::optional<double> {
+    routine<&Level8::PartiWait>([this, dune](int step) -> std::optional<double> {
         if (step == 0) return digWait;
         dig(dune.get());
         return std::nullopt;
@@ -87,13 +87,13 @@ void Level8::bullStep(GameObject& bull) {
         if (ActorMotion::moveToTarget(bull, food->position(), bullRunStep) && !a) {
             a = true;
             BullBegave(5, "ideal eat");
-            callLater("Clearlevel", 2);
+            later<&Level8::Clearlevel>(2);
         }
     }
     if (WrongObj && !b) {
         b = true;
         playClip(roarClip, 0.4f);
-        callLater("FailHere", 2);
+        later<&Level8::FailHere>(2);
         BullBegave(4, "ideal SPEAK");
     }
 }

@@ -18,17 +18,17 @@ void Level9::onFirstFrame() {
         if (GameObject* sheep = engine().findByTag("Player")) Sheep = sheep->ref();
         setSheepWalking(true);
         BehaveSheep(3, "4-running sheep");
-        if (!IsRightOption) callLater("FailWait", 0.35);
+        if (!IsRightOption) later<&Level9::FailWait>(0.35);
         return;
     }
     if (IsRightOption) {
         if (GameObject* fence = engine().findByName("FullFanceBefore")) fence->setActive(false);
-        callRepeating("PliertiSoundClip", 0.6, 0.6);
-        callLater("ClearHere", 5);
+        repeating<&Level9::PliertiSoundClip>(0.6, 0.6);
+        later<&Level9::ClearHere>(5);
     } else {
-        callRepeating("HitPartiEmit", 0.3, 1);
-        callRepeating("PliertiSoundClip", 0.5, 1);
-        callLater("failHere", 3);
+        repeating<&Level9::HitPartiEmit>(0.3, 1);
+        repeating<&Level9::PliertiSoundClip>(0.5, 1);
+        later<&Level9::failHere>(3);
     }
 }
 
@@ -52,7 +52,7 @@ void Level9::onFrame() {
 void Level9::FailWait() {
     setSheepWalking(false);
     BehaveSheep(2, "3-angry sheep");
-    callLater("failHere", 1.5);
+    later<&Level9::failHere>(1.5);
 }
 
 void Level9::failHere() {

@@ -80,13 +80,13 @@ void LevelScript::startRunningFailure() {
     if (!gm) return;
     gm->BehaveSheepTo(3, "4-running sheep");
     gm->IsWalking = true;
-    callLater("FailAfter", 0.35);
+    later<&LevelScript::FailAfter>(0.35);
 }
 
 void LevelScript::FailAfter() {
     setSheepWalking(false);
     setAnimatorEnabled(true);
-    callLater("FailHere", 0.1);
+    later<&LevelScript::FailHere>(0.1);
 }
 
 void LevelScript::FailHere() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/levels/ScheduledOps.h"
 #include "platform/core/AssetRef.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
@@ -30,6 +31,16 @@ class LevelScript : public Script {
     void FailHere();
 
   protected:
+    // Delayed and repeating calls, cancels and waiting routines name the operation by its
+    // member function (`later<&Level5::FailHere>(0.1)`); the name is the one the class
+    // registered, and one it did not register is found when the game starts (ScheduledOps).
+    template <auto Op> void later(double delay) { callLater(nameOf<Op>(), delay); }
+    template <auto Op> void repeating(double firstDelay, double interval) {
+        callRepeating(nameOf<Op>(), firstDelay, interval);
+    }
+    template <auto Op> void cancel() { cancelCall(nameOf<Op>()); }
+    template <auto Op> void routine(StepRoutine::StepFn fn) { startRoutine(nameOf<Op>(), std::move(fn)); }
+
     // The game manager, looked up at the moment of use.
     GameManager* gameManager();
     // Finds the sound manager and keeps it in `sManager` (levels do this on their first frame).
@@ -64,6 +75,21 @@ class LevelScript : public Script {
     static void setColliderEnabled(GameObject* obj, bool enabled);
     static void playParticles(GameObject* obj);
     static void stopParticles(GameObject* obj);
+
+  private:
+    // Level scripts schedule through the forms above only.
+    using Script::callLater;
+    using Script::callRepeating;
+    using Script::cancelCall;
+    using Script::startRoutine;
+
+    template <auto Op> std::string nameOf() const {
+        (void)detail::ScheduledOpNote<Op>::index;
+        const OperationInfo* op = componentClass() ? componentClass()->operationFor(Op) : nullptr;
+        // Unregistered, the call goes out under the function's own name and warns when due;
+        // ScheduledOps::check has already reported it.
+        return op ? op->name : ScheduledOps::all()[detail::ScheduledOpNote<Op>::index].function;
+    }
 };
 
 } // namespace woolly

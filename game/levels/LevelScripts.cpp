@@ -24,10 +24,12 @@
 namespace woolly {
 
 void registerLevelScripts(ComponentRegistry& registry) {
+    using Options = LevelScriptRules::Options;
     registerLevelScript<Level1>(registry, "Level1")
         .field("HitClips", &Level1::HitClips)
         .field("BreakClip", &Level1::BreakClip)
-        .field("hitInt", &Level1::hitInt);
+        .field("hitInt", &Level1::hitInt)
+        .readsChild("0", Options::Wrong);
     registerLevelScript<Level2>(registry, "Level2")
         .field("firstDig", &Level2::firstDig)
         .field("secondDig", &Level2::secondDig)
@@ -42,14 +44,18 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("ExplodeIt", &Level3::ExplodeIt)
         .op("EnableFireparti", &Level3::EnableFireparti)
         .op("ClearLevelHere", &Level3::ClearLevelHere)
-        .op("FailLevelHere", &Level3::FailLevelHere);
+        .op("FailLevelHere", &Level3::FailLevelHere)
+        .readsChild("0")
+        .readsChild("1", Options::Right);
     registerLevelScript<Level4>(registry, "Level4")
         .field("hammerHit", &Level4::hammerHit)
         .field("pBool", &Level4::pBool)
         .op("partiManage", &Level4::partiManage)
         .op("CompleteBridge", &Level4::CompleteBridge)
         .op("ClearLevelHere", &Level4::ClearLevelHere)
-        .op("FailLevelHere", &Level4::FailLevelHere);
+        .op("FailLevelHere", &Level4::FailLevelHere)
+        .readsChild("0", Options::Right)
+        .readsChild("1");
     registerLevelScript<Level5>(registry, "Level5")
         .field("trunk", &Level5::trunk)
         .field("HitClips", &Level5::HitClips)
@@ -99,7 +105,8 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .field("HitInt", &Level8::HitInt)
         .op("PWait", &Level8::PWait)
         .op("Clearlevel", &Level8::Clearlevel)
-        .op("PartiWait", &Level8::PartiWait);
+        .op("PartiWait", &Level8::PartiWait)
+        .outcomeNotByRightOption({"8.2"});
     registerLevelScript<Level9>(registry, "Level9")
         .field("plierClip", &Level9::plierClip)
         .field("Sheep", &Level9::Sheep)

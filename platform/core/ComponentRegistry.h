@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,11 @@ struct OperationInfo {
     bool hasArgument = false;
     FieldType argumentType;
     std::function<void(Component&, const FieldValue*)> call;
+    // Whether this operation is the member function `*fn` (of type `fnType`): lets code name an
+    // operation by the function itself and find the registered name.
+    std::function<bool(const std::type_info& fnType, const void* fn)> isFunction;
+
+    template <class Fn> bool is(Fn fn) const { return isFunction && isFunction(typeid(Fn), &fn); }
 };
 
 // A registered component or script class: how to make one, its data fields and its
@@ -41,9 +47,17 @@ class ComponentClass {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::function<bool(const Component&)> isInstance;
+    // What a layer above keeps about the class for its own checks (the level scripts' contract).
+    std::any extension;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view opName) const;
+    // The operation registered for the member function `fn`, or nullptr.
+    template <class Fn> const OperationInfo* operationFor(Fn fn) const {
+        for (auto& o : operations)
+            if (o.is(fn)) return &o;
+        return nullptr;
+    }
 };
 
 namespace detail {
@@ -144,6 +158,7 @@ template <class E> struct FieldTraits<std::vector<E>> {
 template <class T> class ClassBinder {
   public:
     explicit ClassBinder(ComponentClass& cls) : cls_(cls) {}
+    ComponentClass& componentClass() const { return cls_; }
 
     template <class Owner, class M> ClassBinder& field(std::string name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
@@ -155,9 +170,11 @@ template <class T> class ClassBinder {
     }
     template <class Owner> ClassBinder& op(std::string name, void (Owner::*fn)()) {
         static_assert(std::is_base_of_v<Owner, T>);
-        cls_.operations.push_back({std::move(name), false, {}, [fn](Component& c, const FieldValue*) {
-                                       (static_cast<T&>(c).*fn)();
-                                   }});
+        cls_.operations.push_back({std::move(name),
+                                   false,
+                                   {},
+                                   [fn](Component& c, const FieldValue*) { (static_cast<T&>(c).*fn)(); },
+                                   matcher(fn)});
         return *this;
     }
     template <class Owner, class A> ClassBinder& op(std::string name, void (Owner::*fn)(A)) {
@@ -168,11 +185,17 @@ template <class T> class ClassBinder {
                                        Arg arg{};
                                        if (v) detail::FieldTraits<Arg>::assign(arg, *v);
                                        (static_cast<T&>(c).*fn)(arg);
-                                   }});
+                                   },
+                                   matcher(fn)});
         return *this;
     }
 
   private:
+    template <class Fn> static auto matcher(Fn fn) {
+        return [fn](const std::type_info& type, const void* other) {
+            return type == typeid(Fn) && *static_cast<const Fn*>(other) == fn;
+        };
+    }
     ComponentClass& cls_;
 };
 

@@ -71,6 +71,10 @@ void SceneBuilder::problem(const std::string& file, const std::string& pointer, 
     if (reported_.insert(line).second) problems_.push_back(std::move(line));
 }
 
+void SceneBuilder::noteOrigin(const void* what, const std::string& file, const std::string& pointer) {
+    if (origins_) (*origins_)[what] = {file, pointer.empty() ? "/" : pointer};
+}
+
 void SceneBuilder::buildScene(const json& doc, const std::string& file,
                               std::vector<std::shared_ptr<GameObject>>& roots) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -180,6 +184,7 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const json& j, const std::
     // a prefab file whose root this is, that root is the scope.
     Scope scope = outer;
     if (!scope.sceneRoots && !scope.prefabRoot) scope.prefabRoot = obj.get();
+    noteOrigin(obj.get(), file, pointer);
     applyKeys(*obj, j, file, pointer, scope, false);
 
     if (j.contains("overrides")) {
@@ -194,6 +199,7 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const json& j, const std::
                     problem(file, p, "no child \"" + it.key() + "\" in this prefab instance");
                     continue;
                 }
+                noteOrigin(target, file, p);
                 applyKeys(*target, it.value(), file, p, scope, true);
             }
         }
@@ -309,6 +315,7 @@ void SceneBuilder::applyComponents(GameObject& obj, const json& list, const std:
         for (auto& existing : obj.components())
             if (existing->componentClass() == cls) comp = existing.get();
         if (!comp) comp = obj.addComponent(cls->make());
+        noteOrigin(comp, file, p);
         if (c.contains("enabled")) {
             if (c["enabled"].is_boolean())
                 comp->setEnabled(c["enabled"].get<bool>());

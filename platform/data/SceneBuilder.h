@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/FieldValue.h"
+#include "platform/data/DataOrigin.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,9 @@ class SceneBuilder {
     static constexpr int kMaxObjects = 20000;
 
     SceneBuilder(Engine& engine, SceneLibrary& library, std::vector<std::string>& problems);
+
+    // Keeps the origin of every object and component built from now on in `origins`.
+    void recordOrigins(DataOrigins* origins) { origins_ = origins; }
 
     // Appends the scene's root objects to `roots`, which must outlive resolveReferences().
     void buildScene(const nlohmann::json& doc, const std::string& file,
@@ -79,6 +83,8 @@ class SceneBuilder {
     int objectDepth_ = 0; // objects being built inside each other
     int made_ = 0;
     bool tooMany_ = false;
+    DataOrigins* origins_ = nullptr;
+    void noteOrigin(const void* what, const std::string& file, const std::string& pointer);
 };
 
 } // namespace woolly

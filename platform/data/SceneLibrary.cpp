@@ -199,6 +199,24 @@ SceneLibrary::buildScene(Engine& engine, const std::string& name, std::string* e
     return roots;
 }
 
+std::optional<std::vector<std::shared_ptr<GameObject>>>
+SceneLibrary::buildSceneForCheck(Engine& engine, const std::string& name, DataOrigins& origins,
+                                 std::vector<std::string>& problems) {
+    std::string error;
+    const fs::path path = scenePath(name);
+    const json* doc = document(path, &error);
+    if (!doc) {
+        problems.push_back(error);
+        return std::nullopt;
+    }
+    std::vector<std::shared_ptr<GameObject>> roots;
+    SceneBuilder builder(engine, *this, problems);
+    builder.recordOrigins(&origins);
+    builder.buildScene(*doc, displayPath(path), roots);
+    builder.resolveReferences();
+    return roots;
+}
+
 std::shared_ptr<GameObject> SceneLibrary::buildPrefab(Engine& engine, std::string_view name,
                                                       std::string* error) {
     if (!hasPrefab(name)) return nullptr; // the caller reports a lookup that found nothing

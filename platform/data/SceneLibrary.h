@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/FieldValue.h"
+#include "platform/data/DataOrigin.h"
 
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,11 @@ class SceneLibrary {
     std::optional<std::vector<std::shared_ptr<GameObject>>>
     buildScene(Engine& engine, const std::string& name, std::string* error);
     std::shared_ptr<GameObject> buildPrefab(Engine& engine, std::string_view name, std::string* error);
+    // For checks of what a scene holds: the scene built as above, with the origin of every
+    // object and component; the problems of building it go to `problems`, not to the engine.
+    std::optional<std::vector<std::shared_ptr<GameObject>>>
+    buildSceneForCheck(Engine& engine, const std::string& name, DataOrigins& origins,
+                       std::vector<std::string>& problems);
 
     // Loads every scene and prefab and returns each problem as one line "FILE: LOCATION: what".
     std::vector<std::string> checkAll(Engine& engine);

@@ -24,6 +24,8 @@ class Button : public Component {
     void addListener(std::function<void()> listener);
     // Removes every listener: the ones added from code and the calls bound in the scene data.
     void removeAllListeners();
+    // The calls bound in the scene data, in order.
+    const std::vector<CallBinding>& onClick() const { return onClick_; }
     std::size_t listenerCount() const { return onClick_.size() + listeners_.size(); }
 
     bool interactable() const { return interactable_; }
