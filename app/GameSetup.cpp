@@ -1,7 +1,7 @@
 #include "app/GameSetup.h"
 
-#include "game/levels/LevelContract.h"
 #include "app/GameRegistry.h"
+#include "game/levels/LevelContract.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ads/AdsSetup.h"
 #include "platform/anim/AnimationSetup.h"
