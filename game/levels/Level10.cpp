@@ -19,8 +19,8 @@ void Level10::onFirstFrame() {
     if (GameObject* found = engine().findByTag("Player")) sheep = found->ref();
     if (!atTheDog()) {
         if (!IsRightOption) {
-            callRepeating("partiManage", 0, 0.45);
-            callLater("FailHere", 2);
+            repeating<&Level10::partiManage>(0, 0.45);
+            later<&Level10::FailHere>(2);
         }
         return;
     }
@@ -33,7 +33,7 @@ void Level10::onFirstFrame() {
     } else {
         playClip(dogFail, 0.5f);
         DogBehave(0, "Attack");
-        callLater("FailHere", 1);
+        later<&Level10::FailHere>(1);
     }
 }
 
@@ -60,7 +60,7 @@ void Level10::dogStep(GameObject& dog) {
         if (ActorMotion::atTarget(dog, bone->position())) {
             if (!a) {
                 a = true;
-                callLater("Clearlevel", 1);
+                later<&Level10::Clearlevel>(1);
                 DogBehave(2, "ideal");
             }
         } else {
@@ -77,7 +77,7 @@ void Level10::escapeStep() {
     if (!anim || anim->enabled() || !engine().tryFindByName("PrisonEscape")) return;
     anim->setEnabled(true);
     playClip(DogRoarClip, 0.5f);
-    callLater("SetSmaller", 4);
+    later<&Level10::SetSmaller>(4);
 }
 
 void Level10::SetSmaller() {
@@ -91,7 +91,7 @@ void Level10::SetSmaller() {
         figure->flushAnimTrace();
     }
     engine().destroy(lamb, 4);
-    callLater("Clearlevel", 2);
+    later<&Level10::Clearlevel>(2);
 }
 
 void Level10::lambStep(GameObject& lamb, const GameObject& leader) {
