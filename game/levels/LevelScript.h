@@ -84,11 +84,14 @@ class LevelScript : public Script {
     using Script::startRoutine;
 
     template <auto Op> std::string nameOf() const {
-        (void)detail::ScheduledOpNote<Op>::index;
-        const OperationInfo* op = componentClass() ? componentClass()->operationFor(Op) : nullptr;
+        const std::string& function = ScheduledOps::all()[detail::ScheduledOpNote<Op>::index].function;
+        const OperationInfo* op =
+            componentClass()
+                ? ScheduledOps::resolve(*componentClass(), componentClass()->operationFor(Op), function)
+                : nullptr;
         // Unregistered, the call goes out under the function's own name and warns when due;
         // ScheduledOps::check has already reported it.
-        return op ? op->name : ScheduledOps::all()[detail::ScheduledOpNote<Op>::index].function;
+        return op ? op->name : function;
     }
 };
 

@@ -38,6 +38,16 @@ std::vector<std::string> ScheduledOps::unregistered(const ComponentClass& cls, c
     return out;
 }
 
+const OperationInfo* ScheduledOps::resolve(const ComponentClass& cls, const OperationInfo* byFunction,
+                                           std::string_view function) {
+    if (byFunction) return byFunction;
+    const auto cut = function.rfind("::");
+    const std::string_view shortName = cut == std::string_view::npos ? function : function.substr(cut + 2);
+    for (const OperationInfo& op : cls.operations)
+        if (op.name == shortName) return &op;
+    return nullptr;
+}
+
 std::string ScheduledOps::functionNameIn(std::string_view prettyName) {
     const auto at = prettyName.find("Op = ");
     if (at == std::string_view::npos) return std::string(prettyName);

@@ -32,6 +32,13 @@ class ScheduledOps {
     static std::vector<std::string> unregistered(const ComponentClass& cls, const Component& instance);
     // "&woolly::Level5::FailHere" out of a compiler's name for a function that holds it.
     static std::string functionNameIn(std::string_view prettyName);
+    // The operation a scheduled call of `function` runs on an instance of `cls`: the one
+    // registered for that very function (`byFunction`), or else the class's operation of the
+    // same short name. A level may hide a base operation with its own ("FailHere" of the
+    // base's running-sheep failure): a delayed call goes out by name, so the base's call then
+    // runs the level's version, as the level intends.
+    static const OperationInfo* resolve(const ComponentClass& cls, const OperationInfo* byFunction,
+                                        std::string_view function);
 };
 
 namespace detail {
@@ -43,10 +50,12 @@ template <auto Op> struct ScheduledOpNote {
     static std::size_t make() {
         const std::source_location where = std::source_location::current();
         using Owner = typename MemberOwner<decltype(Op)>::type;
+        std::string function = ScheduledOps::functionNameIn(where.function_name());
         return ScheduledOps::note(
-            {ScheduledOps::functionNameIn(where.function_name()),
-             [](const Component& c) { return dynamic_cast<const Owner*>(&c) != nullptr; },
-             [](const ComponentClass& cls) { return cls.operationFor(Op); }});
+            {function, [](const Component& c) { return dynamic_cast<const Owner*>(&c) != nullptr; },
+             [function](const ComponentClass& cls) {
+                 return ScheduledOps::resolve(cls, cls.operationFor(Op), function);
+             }});
     }
     static inline const std::size_t index = make();
 };
