@@ -18,7 +18,7 @@ void Level11::onFirstFrame() {
         } else {
             behaveSheep(3, "4-running sheep");
             setSheepWalking(true);
-            callLater("FailAfter", 0.35);
+            later<&Level11::FailAfter>(0.35);
         }
     } else if (stop == "11.2") {
         if (IsRightOption)
@@ -28,7 +28,7 @@ void Level11::onFirstFrame() {
     } else if (stop == "11.3") {
         if (!IsRightOption) {
             playClip(burnClip, 0.45f);
-            callLater("FailHere", caveFail);
+            later<&Level11::FailHere>(caveFail);
         }
     }
 }
@@ -49,7 +49,7 @@ void Level11::flyToSlope() {
     setRendererEnabled(&self, false);
     stopParticles(self.child(0));
     LoopOnce = true;
-    callLater("subPartiWait", blastDelay);
+    later<&Level11::subPartiWait>(blastDelay);
 }
 
 void Level11::lightCave() {
@@ -57,14 +57,14 @@ void Level11::lightCave() {
     if (LoopOnce || !lit || !lit->activeInHierarchy()) return;
     playClip(burnClip, 0.35f);
     setAnimatorEnabled(true);
-    callLater("ClearWait", caveClear);
+    later<&Level11::ClearWait>(caveClear);
     LoopOnce = true;
 }
 
 void Level11::subPartiWait() {
     playClip(AClip, 0.45f);
     if (GameObject* blast = Explosion.get()) blast->setActive(true);
-    callLater("FailHere", failAfterBlast);
+    later<&Level11::FailHere>(failAfterBlast);
 }
 
 void Level11::FailAfter() {

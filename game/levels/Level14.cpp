@@ -21,10 +21,10 @@ void Level14::onFirstFrame() {
     if (stop == "14.1") {
         if (IsRightOption) {
             setAnimatorEnabled(true, phase);
-            callRepeating("partiManage", 0.5, 0.5);
+            repeating<&Level14::partiManage>(0.5, 0.5);
             playParticles(object().child(1));
-            callLater("ClearLevelHere", 6);
-            callLater("WinBL", 5);
+            later<&Level14::ClearLevelHere>(6);
+            later<&Level14::WinBL>(5);
             playClip(BreakClip, 0.35f);
         } else if (GameObject* tree = engine().findByName("tree")) {
             setAnimatorEnabled(true, tree);
@@ -32,21 +32,21 @@ void Level14::onFirstFrame() {
     } else if (stop == "14.2") {
         if (IsRightOption) {
             if (GameObject* cave = phase->findChild("Cave")) setAnimatorEnabled(true, cave);
-            callLater("ClearLevelHere", 1.5);
+            later<&Level14::ClearLevelHere>(1.5);
             if (SoundManager* s = sound()) s->stopLoop();
         } else {
-            callLater("FailHere", 2.5);
-            callLater("PlayStoneClip", 1);
+            later<&Level14::FailHere>(2.5);
+            later<&Level14::PlayStoneClip>(1);
         }
     } else if (stop == "14.3") {
         if (IsRightOption) {
             playClip(BreakClip, 0.45f);
             if (GameObject* gate = phase->child(0)) setAnimatorEnabled(true, gate);
-            callLater("ClearLevelHere", 1.5);
+            later<&Level14::ClearLevelHere>(1.5);
         } else {
             playClip(BreakClip, 0.25f);
             if (SnakeControll* snake = engine().findByType<SnakeControll>()) snake->SnakeBehave(0, "FIGHT");
-            callLater("FailHere", 3);
+            later<&Level14::FailHere>(3);
         }
     }
 }

@@ -25,21 +25,21 @@ void Level15::onFirstFrame() {
         if (IsRightOption)
             giveGreenFlag();
         else
-            callLater("FailHere", 1.5);
+            later<&Level15::FailHere>(1.5);
     } else if (stop == "15.2") {
         if (IsRightOption) {
             setAnimatorEnabled(true, phase);
-            callLater("ClearLevelHere", 2);
+            later<&Level15::ClearLevelHere>(2);
         } else {
             playClip(StoneClip, 0.5f);
             if (GameObject* skulls = phase->child(0)) setAnimatorEnabled(true, skulls);
-            callLater("SkullExplode", 0.8);
-            callLater("FailHere", 1.5);
+            later<&Level15::SkullExplode>(0.8);
+            later<&Level15::FailHere>(1.5);
         }
     } else if (stop == "15.3" && !IsRightOption) {
         setSheepWalking(true);
         behaveSheep(3, "4-running sheep");
-        callLater("BreackBridgeHere", 0.9);
+        later<&Level15::BreackBridgeHere>(0.9);
     }
 }
 
@@ -52,7 +52,7 @@ void Level15::BreackBridgeHere() {
     Sheep = gm->MainSheep;
     gm->IsWalking = false;
     gm->BehaveSheepTo(6, "7-scary bacl sheep");
-    callLater("FailHere", 2);
+    later<&Level15::FailHere>(2);
 }
 
 void Level15::onFrame() {
@@ -73,7 +73,7 @@ void Level15::carryAndThrow() {
     GameObject* sheep = Sheep.get();
     if (!sheep) {
         Sheep = gm->MainSheep;
-        callLater("EnableAnim", 1);
+        later<&Level15::EnableAnim>(1);
         return;
     }
     if (CanFollow) {

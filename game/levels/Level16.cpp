@@ -17,23 +17,26 @@ void Level16::onFirstFrame() {
     const std::string& stop = phase->name();
     if (stop == "16.1") {
         if (IsRightOption) {
-            callRepeating("PliertiSoundClip", 0.8, 0.8);
+            repeating<&Level16::PliertiSoundClip>(0.8, 0.8);
             if (GameObject* wire = phase->child(0)) setAnimatorEnabled(true, wire);
-            callLater("ClearLevelHere", 5);
-            callLater("ClearPhase", 3.7);
+            later<&Level16::ClearLevelHere>(5);
+            later<&Level16::ClearPhase>(3.7);
         } else {
-            callLater("FailHere", 0.65);
+            later<&Level16::FailHere>(0.65);
         }
     } else if (stop == "16.2") {
-        callLater("PliertiSoundClip", IsRightOption ? 0.8 : 0.7);
-        callLater(IsRightOption ? "ClearLevelHere" : "FailHere", 4.5);
+        later<&Level16::PliertiSoundClip>(IsRightOption ? 0.8 : 0.7);
+        if (IsRightOption)
+            later<&Level16::ClearLevelHere>(4.5);
+        else
+            later<&Level16::FailHere>(4.5);
     } else if (stop == "16.3") {
         if (IsRightOption) {
             JumpSheep = true;
         } else {
-            callLater("bucketLOOp", 1.2);
-            callLater("FailHere", 4.5);
-            callLater("StopLoop", 4.25);
+            later<&Level16::bucketLOOp>(1.2);
+            later<&Level16::FailHere>(4.5);
+            later<&Level16::StopLoop>(4.25);
         }
     }
 }

@@ -14,28 +14,28 @@ void Level17::onFirstFrame() {
         if (IsRightOption) {
             playClip(GlassCleanClip, 0.45f);
             setAnimatorEnabled(true, phase);
-            callLater("ClearLevelHere", 4.5);
+            later<&Level17::ClearLevelHere>(4.5);
         } else {
-            callLater("FailHere", 3);
+            later<&Level17::FailHere>(3);
         }
     } else if (stop == "17.2") {
         if (IsRightOption) {
-            callLater("bucketLOOp", 1.2);
-            callLater("StopLoop", 4.25);
-            callLater("AnimTrueWait", 2.5);
-            callLater("ClearLevelHere", 4.5);
-            callLater("StopWater", 4.2);
+            later<&Level17::bucketLOOp>(1.2);
+            later<&Level17::StopLoop>(4.25);
+            later<&Level17::AnimTrueWait>(2.5);
+            later<&Level17::ClearLevelHere>(4.5);
+            later<&Level17::StopWater>(4.2);
         } else {
             startRunningFailure();
         }
     } else if (stop == "17.3") {
         if (IsRightOption) {
-            callLater("ClearLevelHere", 7);
-            callLater("EnableSun", 2);
+            later<&Level17::ClearLevelHere>(7);
+            later<&Level17::EnableSun>(2);
         } else {
-            callLater("playHitSong", 0.5);
-            callLater("DisableAnim", 1);
-            callLater("FailHere", 1.5);
+            later<&Level17::playHitSong>(0.5);
+            later<&Level17::DisableAnim>(1);
+            later<&Level17::FailHere>(1.5);
         }
     }
 }
