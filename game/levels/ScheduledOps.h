@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +45,12 @@ template <class Fn> struct MemberOwner;
 template <class C, class R, class... A> struct MemberOwner<R (C::*)(A...)> { using type = C; };
 
 // Instantiated for each operation a level script schedules; noting it happens at start-up.
+// The operation is read from the function's own name, as GCC and Clang spell it
+// ("... [Op = &woolly::Level5::FailHere]"): the web build's library has no std::source_location.
 template <auto Op> struct ScheduledOpNote {
     static std::size_t make() {
-        const std::source_location where = std::source_location::current();
         using Owner = typename MemberOwner<decltype(Op)>::type;
-        std::string function = ScheduledOps::functionNameIn(where.function_name());
+        std::string function = ScheduledOps::functionNameIn(__PRETTY_FUNCTION__);
         return ScheduledOps::note(
             {function, [](const Component& c) { return dynamic_cast<const Owner*>(&c) != nullptr; },
              [function](const ComponentClass& cls) {
