@@ -10,8 +10,7 @@
 namespace woolly {
 
 bool Level10::atTheDog() const {
-    const GameObject* stop = phaseObject();
-    return stop && stop->name() == "10.1";
+    return atStop("10.1");
 }
 
 void Level10::onFirstFrame() {

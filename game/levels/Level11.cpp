@@ -5,13 +5,8 @@
 
 namespace woolly {
 
-std::string Level11::phase() const {
-    const GameObject* p = phaseObject();
-    return p ? p->name() : std::string();
-}
-
 void Level11::onFirstFrame() {
-    const std::string stop = phase();
+    const std::string stop = stopName();
     if (stop == "11.1") {
         if (IsRightOption) {
             giveGreenFlag();
@@ -34,7 +29,7 @@ void Level11::onFirstFrame() {
 }
 
 void Level11::onFrame() {
-    const std::string stop = phase();
+    const std::string stop = stopName();
     if (stop == "11.2" && !IsRightOption)
         flyToSlope();
     else if (stop == "11.3")

@@ -41,7 +41,6 @@ class Level11 : public LevelScript {
     void onFrame() override;
 
   private:
-    std::string phase() const;
     void flyToSlope();
     void lightCave();
 };

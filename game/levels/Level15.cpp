@@ -11,8 +11,7 @@
 namespace woolly {
 
 bool Level15::atTheChasm() const {
-    const GameObject* phase = phaseObject();
-    return phase && phase->name() == "15.3";
+    return atStop("15.3");
 }
 
 void Level15::onFirstFrame() {

@@ -9,19 +9,17 @@
 namespace woolly {
 
 bool Level5::atTrunk() const {
-    const GameObject* phase = phaseObject();
-    return phase && phase->name() == "5.1";
+    return atStop("5.1");
 }
 
 void Level5::onFirstFrame() {
     fetchSoundManager();
-    const GameObject* phase = phaseObject();
-    if (!phase) return;
-    if (phase->name() == "5.1") {
+    const std::string stop = stopName();
+    if (stop == "5.1") {
         GameObject* found = engine().findByName("trunk");
         trunk = found ? found->ref() : Ref<GameObject>();
         if (IsRightOption) later<&Level5::DisableTrunk>(1.4);
-    } else if (phase->name() == "5.2") {
+    } else if (stop == "5.2") {
         if (IsRightOption)
             giveGreenFlag();
         else

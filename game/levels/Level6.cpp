@@ -9,9 +9,9 @@ namespace woolly {
 
 void Level6::onFirstFrame() {
     fetchSoundManager();
-    const GameObject* phase = phaseObject();
-    if (!phase) return;
-    if (phase->name() == "6.1") {
+    const std::string stop = stopName();
+    if (stop.empty()) return;
+    if (stop == "6.1") {
         if (IsRightOption) {
             later<&Level6::CompleteCarHere>(3);
             later<&Level6::Movewait>(4);

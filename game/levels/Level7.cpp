@@ -7,8 +7,7 @@
 namespace woolly {
 
 bool Level7::atFox() const {
-    const GameObject* phase = phaseObject();
-    return phase && phase->name() == "7.1";
+    return atStop("7.1");
 }
 
 void Level7::onFirstFrame() {

@@ -9,14 +9,9 @@
 
 namespace woolly {
 
-bool Level8::servesStop(const char* phase) const {
-    const GameObject* stop = phaseObject();
-    return stop && stop->name() == phase;
-}
-
 void Level8::onFirstFrame() {
     fetchSoundManager();
-    if (servesStop("8.1")) {
+    if (atStop("8.1")) {
         if (!IsRightOption) {
             repeating<&Level8::PWait>(0.7, 1);
             later<&Level8::FailHere>(1.75);
@@ -68,7 +63,7 @@ void Level8::openTheWay() {
 
 void Level8::onFrame() {
     GameObject* bull = Bull.get();
-    if (!bull || !servesStop("8.2")) return;
+    if (!bull || !atStop("8.2")) return;
     bullStep(*bull);
 }
 

@@ -50,7 +50,6 @@ class Level8 : public LevelScript {
     void onTriggerContact(const Contact& contact) override;
 
   private:
-    bool servesStop(const char* phase) const;
     void dig(GameObject* dune);
     void openTheWay();
     void bullStep(GameObject& bull);

@@ -8,8 +8,7 @@
 namespace woolly {
 
 bool Level9::atTheRide() const {
-    const GameObject* stop = phaseObject();
-    return stop && stop->name() == "9.1";
+    return atStop("9.1");
 }
 
 void Level9::onFirstFrame() {

@@ -42,6 +42,16 @@ GameObject* LevelScript::phaseObject(int levelsUp) const {
     return at;
 }
 
+std::string LevelScript::stopName(int levelsUp) const {
+    const GameObject* stop = phaseObject(levelsUp);
+    return stop ? stop->name() : std::string();
+}
+
+bool LevelScript::atStop(std::string_view name, int levelsUp) const {
+    const GameObject* stop = phaseObject(levelsUp);
+    return stop && stop->name() == name;
+}
+
 void LevelScript::giveGreenFlag(int levelsUp) {
     GameObject* phase = phaseObject(levelsUp);
     if (!phase) {

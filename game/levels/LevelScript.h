@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace woolly {
@@ -53,6 +54,10 @@ class LevelScript : public Script {
 
     // The stop this option serves: its parent (levelsUp 1) or grandparent (2).
     GameObject* phaseObject(int levelsUp = 1) const;
+    // That stop's name ("5.1"), empty when there is no stop above the option.
+    std::string stopName(int levelsUp = 1) const;
+    // Whether the option serves the stop of that name.
+    bool atStop(std::string_view name, int levelsUp = 1) const;
     // Green flag with the option group "Option" + the phase object's name.
     void giveGreenFlag(int levelsUp = 1);
     // Green flag with the option group of a fixed name.
