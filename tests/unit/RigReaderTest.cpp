@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 using namespace woolly;
@@ -225,5 +226,39 @@ TEST(SheepRig, HoovesStayOnTheGround) {
             EXPECT_LE(y, c.high) << c.animation << " at " << sheep->trackTime(0) << " s";
             sheep->advance(duration / 40);
         }
+    }
+}
+
+// Nothing a figure is drawn with reaches the edge of its sprite's box, where it would be cut
+// flat (the tops of the wool in the jump and the pop-ups once were): the raster's outermost
+// pixels are clear, or at most the soft fringe of a shape just inside.
+TEST(SheepRig, NoPartOfAFigureIsCutByItsBox) {
+    const std::filesystem::path assets(WOOLLY_ASSET_DIR);
+    SpriteLibrary sprites;
+    std::vector<std::string> problems;
+    sprites.loadFolder(assets / "sprites", problems);
+    std::set<std::string> names = {"RainCloud"}; // over the fail pop-up's sheep
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "rigs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        const auto rig =
+            RigReader::parse(ss.str(), entry.path().stem().string(), entry.path().string(), &error);
+        ASSERT_TRUE(rig) << error;
+        for (const RigPart& p : rig->parts)
+            names.insert(p.sprite);
+    }
+    for (const std::string& name : names) {
+        const Sprite* s = sprites.find(name);
+        ASSERT_NE(s, nullptr) << name;
+        const auto tex = s->texture();
+        int worst = 0;
+        const int w = tex->width(), h = tex->height();
+        for (int x = 0; x < w; ++x)
+            worst = std::max({worst, int(tex->pixel(x, 0)[3]), int(tex->pixel(x, h - 1)[3])});
+        for (int y = 0; y < h; ++y)
+            worst = std::max({worst, int(tex->pixel(0, y)[3]), int(tex->pixel(w - 1, y)[3])});
+        EXPECT_LE(worst, 96) << name << " is cut by its box";
     }
 }
