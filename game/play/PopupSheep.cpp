@@ -1,9 +1,25 @@
 #include "game/play/PopupSheep.h"
 
+#include "game/state/PrefKeys.h"
+#include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
 #include "platform/skeletal/SkeletalAnimation.h"
 
 namespace woolly {
+
+void PopupSheep::onEnable() {
+    wearCurrentSheep();
+}
+
+// Each sheep's look is the rig skin named by its key, as on the level's sheep figures. With no
+// sheep chosen the figure keeps the look it has; a sheep the rig has no look for leaves a warn
+// line and the look as it was.
+void PopupSheep::wearCurrentSheep() {
+    auto* anim = object().get<SkeletalAnimation>();
+    const std::string current = engine().prefs().readString(PrefKeys::CurrentSheep);
+    if (!anim || current.empty() || current == anim->Skin) return;
+    anim->setSkin(current);
+}
 
 void PopupSheep::onFirstFrame() {
     sAnim = object().getRef<SkeletalAnimation>();

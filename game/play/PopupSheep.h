@@ -10,7 +10,8 @@ namespace woolly {
 
 class SkeletalAnimation;
 
-// The sheep figure of the clear and fail pop-ups: a random happy or angry animation.
+// The sheep figure of the clear and fail pop-ups: a random happy or angry animation, worn by
+// the sheep the player walks with.
 class PopupSheep : public Script {
   public:
     bool OnClearPop = false;
@@ -21,7 +22,11 @@ class PopupSheep : public Script {
     void BehaveSheepTo(std::int32_t track, const std::string& name);
 
   protected:
+    void onEnable() override;
     void onFirstFrame() override;
+
+  private:
+    void wearCurrentSheep();
 };
 
 } // namespace woolly
