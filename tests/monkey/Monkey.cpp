@@ -4,7 +4,8 @@
 // longer than a second of wall time, on a stuck game (no scene change, no pop-up and no input
 // taken for 60 s of game time) and on a `warn` line that means a game fault; a crash or a
 // sanitizer report ends the process. Each run is written as runner scripts
-// (monkey-SEED-PART.txt), so a failing seed can be replayed with `woolly --script`.
+// (monkey-SEED-PART.txt, with the store as the part found it), so a failing part replays with
+// `tests/run_scenario.sh build/asan/woolly FILE`; its trace is kept beside it (.trace).
 //
 //   woolly_monkey SEED ACTIONS OUT_FOLDER
 #include "app/GameSetup.h"
@@ -81,6 +82,17 @@ class Part {
         game_.usePreferences(SqlitePreferenceStore::open(data, &problem, &PrefRules::check));
         // A player has been through the home screen once before reaching any other scene.
         FirstRunDefaults::apply(engine.prefs());
+        // The store as this part finds it, so that the script replays on a fresh folder.
+        for (const PrefEntry& e : engine.prefs().entries()) {
+            script_ << "pref set " << quoted(e.key) << " ";
+            if (e.type == PrefType::Int)
+                script_ << "int " << e.intValue;
+            else if (e.type == PrefType::Float)
+                script_ << "float " << Trace::formatFloat(e.floatValue);
+            else
+                script_ << "string " << quoted(e.stringValue);
+            script_ << "\n";
+        }
         engine.startWith(scene);
         script_ << "load " << scene << "\n";
     }
@@ -99,12 +111,17 @@ class Part {
     }
 
     // Lets `frames` frames pass; "" or why the run fails.
+    // Game time, as the runner's `wait` counts it: a full-screen ad holds it still while
+    // frames go to the ad, so a wait begun under an ad lasts until it has closed.
     std::string pass(int frames) {
         script_ << "wait " << Trace::formatDouble(frames / 60.0) << "\n";
-        for (int i = 0; i < frames && !engine().quitRequested(); ++i)
+        const double end = engine().clock().frameTime() + frames / 60.0;
+        while (engine().clock().frameTime() + 1e-9 < end && !engine().quitRequested())
             if (std::string why = frame(); !why.empty()) return why;
         return "";
     }
+
+    bool adShown() { return engine().paused(); }
 
     // Every shown button a finger could tap now, as the runner names it.
     std::vector<std::string> shownButtons() {
@@ -130,7 +147,7 @@ class Part {
     }
 
     void touch(float x, float y) {
-        script_ << "touch " << x << " " << y << "\n";
+        script_ << "touch " << Trace::formatFloat(x) << " " << Trace::formatFloat(y) << "\n";
         Input& in = Input::of(engine());
         in.push({PointerEvent::Kind::Down, {x, y}});
         in.push({PointerEvent::Kind::Up, {x, y}});
@@ -138,7 +155,8 @@ class Part {
     }
 
     std::string drag(float x1, float y1, float x2, float y2, int frames) {
-        script_ << "drag " << x1 << " " << y1 << " " << x2 << " " << y2 << " "
+        script_ << "drag " << Trace::formatFloat(x1) << " " << Trace::formatFloat(y1) << " "
+                << Trace::formatFloat(x2) << " " << Trace::formatFloat(y2) << " "
                 << Trace::formatDouble(frames / 60.0) << "\n";
         Input& in = Input::of(engine());
         UISystem& ui = UISystem::of(engine());
@@ -176,12 +194,18 @@ class Part {
     }
 
     long frames() const { return frames_; }
+    void saveTrace(const fs::path& file) {
+        std::ofstream out(file);
+        for (const std::string& line : engine().trace().lines())
+            out << line << "\n";
+    }
     std::size_t warnings() const { return benignWarnings_; }
 
   private:
     static CommandLine commandLine(std::uint64_t seed) {
         CommandLine cl;
         cl.seed = seed;
+        cl.headless = true; // the ad network in game time, as in a replay
         return cl;
     }
 
@@ -257,7 +281,8 @@ int main(int argc, char** argv) {
             out / ("monkey-" + std::to_string(seed) + "-" + std::to_string(part) + ".txt");
         std::ofstream script(scriptFile);
         const std::uint64_t gameSeed = seed + static_cast<std::uint64_t>(part) - 1;
-        script << "# args: --seed " << gameSeed << " --data-dir " << data.string() << "\n";
+        // Replays with tests/run_scenario.sh, which gives it a fresh data folder.
+        script << "# args: --seed " << gameSeed << "\n";
         Part run(gameSeed, data, scene, script);
         failure = run.frame(); // the first frame, as the runner makes it after the script's start
         while (failure.empty() && done < actions && !run.engine().quitRequested()) {
@@ -289,6 +314,9 @@ int main(int argc, char** argv) {
                 run.video(pick.range(0, 3) != 0);
             }
             if (!failure.empty()) break;
+            // A full-screen ad just shown is now and then closed at once (a video so closed
+            // earns nothing); otherwise the wait below lasts until it ends by itself.
+            if (run.adShown() && pick.range(0, 3) == 0) run.tap("CloseAdBtn");
             // Then some time: mostly a few frames, now and then seconds.
             failure = run.pass(roll >= 82 ? pick.range(6, 240) : pick.range(1, 8));
         }
@@ -296,6 +324,8 @@ int main(int argc, char** argv) {
         warnings += run.warnings();
         script.close();
         if (!failure.empty()) {
+            fs::path traceFile = scriptFile;
+            run.saveTrace(traceFile.replace_extension(".trace"));
             std::printf("seed %llu: FAILED after %ld actions: %s (replay: %s)\n",
                         static_cast<unsigned long long>(seed), done, failure.c_str(), scriptFile.c_str());
             return 1;
