@@ -41,6 +41,12 @@ bool GameManager::boundToThisScene() const {
     return boundScene_ == engine().sceneSerial();
 }
 
+bool GameManager::playsHere() const {
+    // A level scene that is already being replaced before it was bound (Home tapped in the
+    // frame after Retry) is not set up: what its set-up schedules would run in the next scene.
+    return inLevelScene() && (boundToThisScene() || !engine().sceneLoadPending());
+}
+
 SoundManager* GameManager::sound() {
     if (!sManager)
         if (auto* found = engine().findByType<SoundManager>())
@@ -73,25 +79,25 @@ void GameManager::onCreate() {
 }
 
 void GameManager::onEnable() {
-    if (inLevelScene()) ResetAll();
+    if (playsHere()) ResetAll();
 }
 
 void GameManager::onFirstFrame() {
     // The set-up of a level scene that was not bound when the object came to life.
-    if (inLevelScene() && !boundToThisScene())
+    if (playsHere() && !boundToThisScene())
         ResetAll();
     else if (!inLevelScene())
         sManager = {};
 }
 
 void GameManager::onFixedStep() {
-    if (!inLevelScene()) return;
+    if (!playsHere()) return;
     if (!boundToThisScene() || walk_.referencesGone()) ResetAll();
     walk_.fixedStep();
 }
 
 void GameManager::onFrame() {
-    if (!inLevelScene()) return;
+    if (!playsHere()) return;
     if (!boundToThisScene() || walk_.progressBarGone()) ResetAll();
     walk_.frameStep();
     if (GameObject* clear = ui_.clearPop.get(); clear && clear->activeSelf()) gift_.meterStep();

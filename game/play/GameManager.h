@@ -132,6 +132,8 @@ class GameManager : public Script {
 
     bool inLevelScene() const;
     bool boundToThisScene() const;
+    // In a level scene that is bound, or that will stay to be bound.
+    bool playsHere() const;
     void levelSetUp();
     SoundManager* sound();
     LevelUi& ui() { return ui_; }
