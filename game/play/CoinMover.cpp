@@ -52,4 +52,11 @@ void CoinMover::onFrame() {
     engine().destroy(&object());
 }
 
+std::int32_t CoinMover::settle() {
+    if (landed_) return 0;
+    landed_ = true;
+    engine().destroy(&object());
+    return val;
+}
+
 } // namespace woolly

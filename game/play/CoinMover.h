@@ -16,6 +16,10 @@ class CoinMover : public Script {
     Ref<GameObject> target;
     std::int32_t val = 5;
 
+    // Ends the flight where the coin is: returns the coins it had still to add (0 once it has
+    // landed) and destroys it. For a payout whose pop-up went away.
+    std::int32_t settle();
+
   protected:
     void onFirstFrame() override;
     void onFrame() override;

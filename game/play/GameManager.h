@@ -134,6 +134,9 @@ class GameManager : public Script {
     bool boundToThisScene() const;
     // In a level scene that is bound, or that will stay to be bound.
     bool playsHere() const;
+    // Next or the double reward may start the clear's payout: neither has yet, and no gift
+    // pop-up is about to open over it.
+    bool payoutMayStart() const { return CanTap && !gift_.opensFirst(); }
     void levelSetUp();
     SoundManager* sound();
     LevelUi& ui() { return ui_; }

@@ -36,6 +36,16 @@ void GiftBox::meterStep() {
         if (GameObject* gift = ui.giftPop.get(); gift && !gift->activeSelf()) openGiftPop();
 }
 
+bool GiftBox::opensFirst() const {
+    const LevelUi& ui = gm_.ui();
+    GameObject* clear = ui.clearPop.get();
+    if (!clear || !clear->activeSelf() || !ui.giftMeter || !ui.giftPop) return false;
+    // Before the meter's first step its aim is a quarter above the stored value.
+    const float aim =
+        gm_.GiftFill ? gm_.targetFillAmount : gm_.engine().prefs().readFloat(PrefKeys::GiftFill) + 0.25f;
+    return aim >= 1.0f;
+}
+
 void GiftBox::openGiftPop() {
     const LevelUi& ui = gm_.ui();
     gm_.callLater("EnableNoneedWait", 2);

@@ -13,6 +13,9 @@ class GiftBox {
 
     // Every frame while the clear pop-up is shown.
     void meterStep();
+    // The meter of the shown clear pop-up is on its way to full: the gift pop-up is about to
+    // open, and the clear's payout waits for it.
+    bool opensFirst() const;
     void EnableNoneedWait();
     void OpenBox();
     void AfterRewardOfOpenBox();

@@ -49,7 +49,7 @@ void LevelClear::offerDoubleReward() {
 }
 
 void LevelClear::GetMultipliedReward() {
-    if (!gm_.takeTappedButton(gm_.gMult) || !gm_.CanTap || !gm_.onlineOrToast()) return;
+    if (!gm_.takeTappedButton(gm_.gMult) || !gm_.payoutMayStart() || !gm_.onlineOrToast()) return;
     gm_.askForVideo("MultipleCoin");
 }
 
@@ -80,17 +80,31 @@ void LevelClear::AfterRewardAdOfDoubleCoin() {
 }
 
 void LevelClear::SpawnCoins(std::int32_t cInt) {
-    gm_.startRoutine("SpawnCoins", [this, cInt](int step) -> std::optional<double> {
+    // The payout belongs to the pop-up shown as it starts (the gift pop-up's own coins, else the
+    // clear pop-up's); when that pop-up goes away before the last coin (the level left), the
+    // payout ends at once, with every coin it still owed added to the balance.
+    const LevelUi& ui = gm_.ui();
+    GameObject* gift = ui.giftPop.get();
+    Payout payout;
+    payout.popup = gift && gift->activeInHierarchy() ? ui.giftPop : ui.clearPop;
+    payout.watched = payout.popup && payout.popup->activeInHierarchy();
+    gm_.startRoutine("SpawnCoins", [this, cInt, payout](int step) mutable -> std::optional<double> {
         Engine& engine = gm_.engine();
         // Step 0 starts the wait before the first coin; step k makes coin k (1 to 20). The
         // coin's start and parent are those of the pop-up shown at that moment (clear or gift).
         if (step > 0) {
             const int i = step - 1;
+            if (payout.watched && !(payout.popup && payout.popup->activeInHierarchy())) {
+                settle(payout, 20 - i);
+                return std::nullopt;
+            }
             GameObject* coin = engine.instantiate("Coin");
             if (coin) {
+                payout.coins.push_back(coin->ref());
                 if (auto* mover = coin->get<CoinMover>()) {
                     if (GameObject* from = engine.findByName("CoinSpawnTarget")) mover->target = from->ref();
                     mover->val = gm_.TotalCoins / 20;
+                    payout.coinValue = mover->val;
                 }
                 if (GameObject* parent = engine.findByName("SpawnedCoinParent"))
                     coin->setParent(parent, false);
@@ -102,6 +116,17 @@ void LevelClear::SpawnCoins(std::int32_t cInt) {
         }
         return 0.07;
     });
+}
+
+void LevelClear::settle(const Payout& payout, int unmade) {
+    // The level's amount may be gone by now (a new level set up): the coins not yet made are
+    // worth what the last one made was.
+    std::int32_t owed = satMul(unmade, payout.coinValue.value_or(gm_.TotalCoins / 20));
+    for (const Ref<GameObject>& c : payout.coins)
+        if (GameObject* coin = c.get())
+            if (auto* mover = coin->get<CoinMover>()) owed = satAdd(owed, mover->settle());
+    PreferenceStore& prefs = gm_.engine().prefs();
+    if (owed != 0) prefs.writeInt(PrefKeys::Coins, satAdd(prefs.readInt(PrefKeys::Coins), owed));
 }
 
 void LevelClear::followUp(std::int32_t cInt) {

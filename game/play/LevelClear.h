@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/core/Ref.h"
+
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace woolly {
 
 class GameManager;
+class GameObject;
 
 // The clear of a level: the jump, the saved progress, the clear pop-up with its coin reward
 // and multiplier, the double reward paid by a rewarded video, and the payout of coins as
@@ -23,8 +28,19 @@ class LevelClear {
     void offerDoubleReward();
 
   private:
+    // One payout of flying coins: the pop-up it belongs to and the coins it has made.
+    struct Payout {
+        Ref<GameObject> popup;
+        bool watched = false;
+        std::optional<std::int32_t> coinValue; // of the last coin made
+        std::vector<Ref<GameObject>> coins;
+    };
+
     // Everything a clear writes to the store, together.
     void saveClear();
+    // Ends a payout whose pop-up went away: the coins in flight and the `unmade` ones not yet
+    // made are added to the balance in one write.
+    void settle(const Payout& payout, int unmade);
     void followUp(std::int32_t cInt);
 
     GameManager& gm_;

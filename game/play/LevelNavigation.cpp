@@ -30,7 +30,7 @@ void LevelNavigation::showLevelNumbers() {
 
 void LevelNavigation::NextLevel() {
     GameObject* tapped = gm_.takeTappedButton(gm_.nxtBtn);
-    if (!tapped || !gm_.CanTap) return;
+    if (!tapped || !gm_.payoutMayStart()) return;
     if (auto* sm = gm_.sound()) sm->onButtinTap();
     LevelUi::spend(tapped);
     gm_.TotalCoins = LevelUi::shownNumber(gm_.ui().achieveCoinText.get());
