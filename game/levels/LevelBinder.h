@@ -23,10 +23,12 @@ template <class L> class LevelBinder {
         binder_.op(std::move(name), fn);
         return *this;
     }
-    // The script reads the child at `path` ("1", "0/2": child indices below its object), on
-    // every option of the class or only on its right or its wrong ones.
-    LevelBinder& readsChild(std::string path, LevelScriptRules::Options on = LevelScriptRules::Options::All) {
-        rules_->childReads.push_back({std::move(path), on});
+    // The script reads the child at `path` ("1", "0/2": child indices below its object; "../4"
+    // a child of its parent), on every option of the class or only on its right or its wrong
+    // ones, at every stop or only at the stops named in `phases`.
+    LevelBinder& readsChild(std::string path, LevelScriptRules::Options on = LevelScriptRules::Options::All,
+                            std::vector<std::string> phases = {}) {
+        rules_->childReads.push_back({std::move(path), on, std::move(phases)});
         return *this;
     }
     // At these stops ("*": at every stop) the script decides the outcome some other way than

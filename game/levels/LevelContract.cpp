@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <memory>
@@ -43,6 +44,7 @@ class SceneCheck {
         each([&](GameObject& o) {
             if (!level && o.tag() == "Level") level = &o;
         });
+        stops_ = level;
         if (!level) {
             out_.push_back(file_ + ": /objects: no object tagged \"Level\" holds the stops");
             return;
@@ -153,12 +155,22 @@ class SceneCheck {
                 if ((read.on == Options::Right && !script->IsRightOption) ||
                     (read.on == Options::Wrong && script->IsRightOption))
                     continue;
+                if (!read.phases.empty() &&
+                    std::find(read.phases.begin(), read.phases.end(), stopOf(obj)) == read.phases.end())
+                    continue;
                 if (!childAtPath(obj, read.path))
                     report(script, obj,
                            script->className() + " reads child " + read.path + " of " + quoted(obj.name()) +
                                ", which has no such child");
             }
         }
+    }
+
+    // The phase of the stop that `obj` lies under, or "" outside the stops.
+    std::string stopOf(const GameObject& obj) const {
+        for (const GameObject* at = &obj; at; at = at->parent())
+            if (at->parent() == stops_) return at->name();
+        return "";
     }
 
     static GameObject* childAtPath(GameObject& from, const std::string& path) {
@@ -168,7 +180,7 @@ class SceneCheck {
             const auto slash = path.find('/', pos);
             const std::string part =
                 path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-            at = at->childAt(static_cast<std::size_t>(std::stoul(part)));
+            at = part == ".." ? at->parent() : at->childAt(static_cast<std::size_t>(std::stoul(part)));
             if (slash == std::string::npos) break;
             pos = slash + 1;
         }
@@ -234,6 +246,7 @@ class SceneCheck {
     std::vector<std::shared_ptr<GameObject>>& roots_;
     int level_;
     std::vector<std::string>& out_;
+    const GameObject* stops_ = nullptr; // the object tagged "Level"
 };
 
 } // namespace

@@ -16,8 +16,9 @@ class LevelScriptRules {
     // Which options of the class read a child: all of them, or only the right or the wrong ones.
     enum class Options { All, Right, Wrong };
     struct ChildRead {
-        std::string path; // child indices from the script's object, "1" or "0/2"
+        std::string path; // child indices from the script's object, "1" or "0/2"; ".." its parent
         Options on = Options::All;
+        std::vector<std::string> phases; // the stops where it is read; empty: at every stop
     };
 
     std::vector<ChildRead> childReads;

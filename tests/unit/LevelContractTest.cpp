@@ -26,6 +26,9 @@ struct SchedulesUnregistered : LevelScript {
     void onFirstFrame() override { later<&SchedulesUnregistered::Later>(1); }
 };
 
+// A level script that reads a child of its parent, and one child only at a stop "1.9".
+struct ReadsAround : LevelScript {};
+
 struct ContractFixture {
     Engine engine;
     SceneLibrary library;
@@ -35,6 +38,9 @@ struct ContractFixture {
         registerLevelScript<DecidedElsewhere>(engine.registry(), "TestDecidedElsewhere")
             .outcomeNotByRightOption({"1.1"});
         registerLevelScript<SchedulesUnregistered>(engine.registry(), "TestSchedulesUnregistered");
+        registerLevelScript<ReadsAround>(engine.registry(), "TestReadsAround")
+            .readsChild("../1")
+            .readsChild("0", LevelScriptRules::Options::All, {"1.9"});
         std::string error;
         EXPECT_TRUE(library.open(&error)) << error;
     }
@@ -88,6 +94,9 @@ TEST(LevelContract, EachRuleRejectsItsBrokenFixtureWithFileAndPlace) {
         {"ChildReadMissing",
          "/objects/2/children/0/children/1/components/0: Level4 reads child 1 of \"Wrong\", "
          "which has no such child"},
+        {"ParentChildReadMissing",
+         "/objects/2/children/0/children/1/children/0/components/0: TestReadsAround reads child ../1 "
+         "of \"WrongTool\", which has no such child"},
         {"NextLevelNumber",
          "/objects/0/overrides/NextLevel/Number/components/0: \"NextLevel\" shows \"3\", level 1 "
          "shows \"2\""},
