@@ -8,6 +8,7 @@
 #include "game/levels/Level15.h"
 #include "game/levels/Level16.h"
 #include "game/levels/Level17.h"
+#include "game/levels/Level19.h"
 #include "game/levels/Level2.h"
 #include "game/levels/Level3.h"
 #include "game/levels/Level4.h"
@@ -195,6 +196,25 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .field("LoopOnce", &Level11::LoopOnce)
         .op("subPartiWait", &Level11::subPartiWait)
         .op("ClearWait", &Level11::ClearWait);
+    registerLevelScript<Level19>(registry, "Level19")
+        .field("sAnim", &Level19::sAnim)
+        .field("RoarClip", &Level19::RoarClip)
+        .field("HitClips", &Level19::HitClips)
+        .field("BreakClip", &Level19::BreakClip)
+        .field("pBool", &Level19::pBool)
+        .field("SmallSheepDown", &Level19::SmallSheepDown)
+        .field("IsWin", &Level19::IsWin)
+        .op("PlayClip", &Level19::PlayClip)
+        .op("WoodSideHere", &Level19::WoodSideHere)
+        .op("partiManage", &Level19::partiManage)
+        .op("SmallSheepRun", &Level19::SmallSheepRun)
+        .op("SadLion", &Level19::SadLion)
+        .op("Clearlevel", &Level19::Clearlevel)
+        .readsChild("../0", Options::Right, {"19.2"})
+        .readsChild("1", Options::Right, {"19.3"})
+        .readsChild("../0", Options::Right, {"19.3"})
+        .readsChild("../1", Options::Right, {"19.3"})
+        .readsChild("../4", Options::Right, {"19.3"});
 }
 
 } // namespace woolly
