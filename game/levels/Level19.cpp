@@ -15,10 +15,9 @@ void Level19::takeActor(const char* name) {
 }
 
 void Level19::onFirstFrame() {
-    GameObject* stop = phaseObject(2);
     GameObject* holder = object().parent();
-    if (!stop || !holder) return;
-    const std::string& phase = stop->name();
+    const std::string phase = stopName(2);
+    if (!holder) return;
     if (phase == "19.1") {
         takeActor("Lion");
         if (IsRightOption) {
