@@ -15,19 +15,25 @@ Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+// A count of pieces, `wanted` rounded up and kept within [low, high]; a shape so large that the
+// count is beyond any float (or not a number) gets the most.
+int pieceCount(float wanted, int low, int high) {
+    if (!(wanted < static_cast<float>(high))) return high;
+    return std::max(low, static_cast<int>(std::ceil(wanted)));
+}
+
 // Enough pieces that a curve of this radius (in pixels) stays within a tenth of a pixel.
 int piecesFor(float radiusPixels, float sweepRadians) {
     const float r = std::max(radiusPixels, 0.5f);
     const float step = 2.0f * std::acos(std::max(0.0f, 1.0f - 0.1f / r));
-    const int n = static_cast<int>(std::ceil(sweepRadians / std::max(step, 0.01f)));
-    return std::clamp(n, 4, 512);
+    return pieceCount(sweepRadians / std::max(step, 0.01f), 4, 512);
 }
 
 // Pieces for a cubic curve so that it stays within a tenth of a pixel (control points in pixels).
 int piecesForCurve(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3) {
     const Vec2 d1 = p0 - p1 * 2 + p2, d2 = p1 - p2 * 2 + p3;
     const float m = std::sqrt(std::max(d1.sqrMagnitude(), d2.sqrMagnitude()));
-    return std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75f * m / 0.1f))), 1, 256);
+    return pieceCount(std::sqrt(0.75f * m / 0.1f), 1, 256);
 }
 
 float scaleOf(const Affine2& m) {

@@ -265,6 +265,20 @@ TEST(SvgReader, TheRootCarriesSizePivotDensityAndBorders) {
     EXPECT_FLOAT_EQ(w->pivot.y, 0.5f);
 }
 
+// A curve whose control point lies near the end of the float range is cut into the most
+// pieces the reader allows, and the sprite reads and draws.
+TEST(SvgReader, ACurveReachingBeyondAnyFloatStillReadsAndDraws) {
+    for (const char* d : {"M0 0 C0 1e38 1 1e38 1 0", "M0 0 C1 3e38 2 -3e38 3 0"}) {
+        auto s = read(doc(std::string("<path d=\"") + d + "\" fill=\"#ff0000\" stroke=\"#000000\"/>"));
+        ASSERT_TRUE(s) << d;
+        ASSERT_EQ(s->shapes.size(), 1u) << d;
+        const auto contours = s->shapes[0].contours(4);
+        ASSERT_EQ(contours.size(), 1u) << d;
+        EXPECT_GE(contours[0].points.size(), 256u) << d;
+        EXPECT_EQ(s->texture()->width(), 40) << d;
+    }
+}
+
 TEST(SvgReader, EachThingItCannotDrawIsOneLineWithFileLineAndElement) {
     struct Case {
         std::string text;
