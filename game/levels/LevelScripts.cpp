@@ -4,6 +4,8 @@
 #include "game/levels/Level1.h"
 #include "game/levels/Level10.h"
 #include "game/levels/Level11.h"
+#include "game/levels/Level12.h"
+#include "game/levels/Level13.h"
 #include "game/levels/Level14.h"
 #include "game/levels/Level15.h"
 #include "game/levels/Level16.h"
@@ -17,6 +19,7 @@
 #include "game/levels/Level7.h"
 #include "game/levels/Level8.h"
 #include "game/levels/Level9.h"
+#include "game/levels/ManController.h"
 #include "game/levels/SnakeControll.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -215,6 +218,44 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .readsChild("../0", Options::Right, {"19.3"})
         .readsChild("../1", Options::Right, {"19.3"})
         .readsChild("../4", Options::Right, {"19.3"});
+    registerLevelScript<Level12>(registry, "Level12")
+        .field("Sheep", &Level12::Sheep)
+        .field("watering", &Level12::watering)
+        .field("mud", &Level12::mud)
+        .field("halfLight", &Level12::halfLight)
+        .field("fullLight", &Level12::fullLight)
+        .field("loopOnce", &Level12::loopOnce)
+        .op("startWatering", &Level12::startWatering)
+        .op("CompleteLight", &Level12::CompleteLight)
+        .op("DisableAnim", &Level12::DisableAnim)
+        .op("DisableStick", &Level12::DisableStick)
+        .op("StartWalkHere", &Level12::StartWalkHere)
+        .op("StopWalkHere", &Level12::StopWalkHere)
+        .op("ClearWait", &Level12::ClearWait)
+        .op("FailWait", &Level12::FailWait);
+    registry.add<ManController>("ManController")
+        .field("man", &ManController::man)
+        .field("finalPos", &ManController::finalPos)
+        .field("sheep", &ManController::sheep)
+        .field("LoopOnce", &ManController::LoopOnce)
+        .field("SideBool", &ManController::SideBool)
+        .field("la", &ManController::la)
+        .field("lb", &ManController::lb)
+        .field("manClip", &ManController::manClip)
+        .field("sadMan", &ManController::sadMan)
+        .op("ScaryMan", &ManController::ScaryMan)
+        .op("ScaryWait", &ManController::ScaryWait)
+        .op("SideItMan", &ManController::SideItMan);
+    registerLevelScript<Level13>(registry, "Level13")
+        .field("Gate", &Level13::Gate)
+        .field("lion", &Level13::lion)
+        .field("roaring", &Level13::roaring)
+        .field("IsWin", &Level13::IsWin)
+        .op("AWINIT", &Level13::AWINIT)
+        .op("MoleBehave", &Level13::MoleBehave)
+        .op("ExplodeIt", &Level13::ExplodeIt)
+        .op("SadLion", &Level13::SadLion)
+        .op("ClearWait", &Level13::ClearWait);
 }
 
 } // namespace woolly
