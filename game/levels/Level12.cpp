@@ -20,22 +20,22 @@ void Level12::onFirstFrame() {
         if (IsRightOption) {
             giveGreenFlag();
         } else {
-            callLater("startWatering", 0.6);
-            callLater("StartWalkHere", 4);
+            later<&Level12::startWatering>(0.6);
+            later<&Level12::StartWalkHere>(4);
         }
     } else if (stop == "12.2") {
         if (IsRightOption) {
             if (auto* man = engine().findByType<ManController>()) man->ScaryMan();
-            callLater("DisableAnim", 1);
+            later<&Level12::DisableAnim>(1);
         } else {
             giveRedFlag();
         }
     } else if (stop == "12.3") {
         playClip(watering, IsRightOption ? 0.35f : 0.4f);
         if (IsRightOption)
-            callLater("CompleteLight", 2);
+            later<&Level12::CompleteLight>(2);
         else
-            callLater("FailWait", 1.5);
+            later<&Level12::FailWait>(1.5);
     }
     if (GameManager* gm = gameManager()) Sheep = gm->MainSheep;
 }
@@ -63,12 +63,12 @@ void Level12::StartWalkHere() {
 void Level12::StopWalkHere() {
     setSheepWalking(false);
     behaveSheep(6, "7-scary bacl sheep");
-    callLater("FailWait", 1.5);
+    later<&Level12::FailWait>(1.5);
 }
 
 void Level12::DisableAnim() {
     if (GameObject* stick = object().child(0)) setAnimatorEnabled(false, stick);
-    callLater("DisableStick", 0.5);
+    later<&Level12::DisableStick>(0.5);
 }
 
 void Level12::DisableStick() {
@@ -84,7 +84,7 @@ void Level12::CompleteLight() {
         showChild(dim, 1, false);
     }
     if (GameObject* lit = fullLight.get()) lit->setActive(true);
-    callLater("ClearWait", 1);
+    later<&Level12::ClearWait>(1);
 }
 
 void Level12::ClearWait() {

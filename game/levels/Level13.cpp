@@ -12,8 +12,8 @@ void Level13::onFirstFrame() {
     if (stop == "13.1") {
         if (IsRightOption) {
             setAnimatorEnabled(true, object().parent());
-            callLater("SadLion", 1.5);
-            callLater("ClearWait", 3);
+            later<&Level13::SadLion>(1.5);
+            later<&Level13::ClearWait>(3);
         } else {
             playClip(roaring, 0.5f);
             if (GameObject* gate = Gate.get()) gate->setActive(false);
@@ -26,14 +26,14 @@ void Level13::onFirstFrame() {
             if (GameObject* stone = engine().findByName("big ston before")) stone->setActive(false);
             giveGreenFlag(stopLevels);
         } else {
-            callLater("ExplodeIt", 2);
+            later<&Level13::ExplodeIt>(2);
         }
     } else if (stop == "13.3") {
         if (IsRightOption) {
             setAnimatorEnabled(true, object().parent());
-            callRepeating("MoleBehave", 0.5, 1);
-            callLater("AWINIT", 4.5);
-            callLater("ClearWait", 6);
+            repeating<&Level13::MoleBehave>(0.5, 1);
+            later<&Level13::AWINIT>(4.5);
+            later<&Level13::ClearWait>(6);
         } else {
             playClip(roaring, 0.35f);
             LionBehave(0, "EAT");
