@@ -9,13 +9,8 @@
 
 namespace woolly {
 
-std::string Level12::phase() const {
-    const GameObject* p = phaseObject();
-    return p ? p->name() : std::string();
-}
-
 void Level12::onFirstFrame() {
-    const std::string stop = phase();
+    const std::string stop = stopName();
     if (stop == "12.1") {
         if (IsRightOption) {
             giveGreenFlag();
@@ -41,7 +36,7 @@ void Level12::onFirstFrame() {
 }
 
 void Level12::onFrame() {
-    if (IsRightOption || loopOnce || phase() != "12.1") return;
+    if (IsRightOption || loopOnce || stopName() != "12.1") return;
     GameObject* sheep = Sheep.get();
     if (!sheep || sheep->position().x < object().position().x) return;
     playClip(mud, 0.5f);

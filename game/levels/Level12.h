@@ -38,9 +38,6 @@ class Level12 : public LevelScript {
   protected:
     void onFirstFrame() override;
     void onFrame() override;
-
-  private:
-    std::string phase() const;
 };
 
 } // namespace woolly

@@ -7,8 +7,7 @@
 namespace woolly {
 
 void Level13::onFirstFrame() {
-    const GameObject* stopObj = phaseObject(stopLevels);
-    const std::string stop = stopObj ? stopObj->name() : std::string();
+    const std::string stop = stopName(stopLevels);
     if (stop == "13.1") {
         if (IsRightOption) {
             setAnimatorEnabled(true, object().parent());
