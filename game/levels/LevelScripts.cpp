@@ -232,7 +232,8 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("StartWalkHere", &Level12::StartWalkHere)
         .op("StopWalkHere", &Level12::StopWalkHere)
         .op("ClearWait", &Level12::ClearWait)
-        .op("FailWait", &Level12::FailWait);
+        .op("FailWait", &Level12::FailWait)
+        .readsChild("0", Options::Right);
     registry.add<ManController>("ManController")
         .field("man", &ManController::man)
         .field("finalPos", &ManController::finalPos)
