@@ -32,7 +32,10 @@ struct GameHarness {
     }
     // A run with its own seed on the given store, which is used as it is.
     GameHarness(std::uint64_t seed, std::unique_ptr<PreferenceStore> store)
-        : game(seeded(seed), WOOLLY_ASSET_DIR, false) {
+        : GameHarness(seeded(seed), std::move(store)) {}
+    // A run of the given command line (its seed, frame rate, fixed step) on the given store.
+    GameHarness(const CommandLine& cl, std::unique_ptr<PreferenceStore> store)
+        : game(cl, WOOLLY_ASSET_DIR, false) {
         // Class-wide state lives as long as the app: every harness is a fresh start.
         GameManager::resetClassState();
         HomeController::resetClassState();
