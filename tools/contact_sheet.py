@@ -8,6 +8,10 @@ black; black everywhere means no difference at all).
 
        tools/contact_sheet.py --grid OUT.png A.png B.png C.png D.png
 Four screenshots shrunk to 480 x 270, two by two.
+
+       tools/contact_sheet.py --zoom BEFORE_DIR AFTER_DIR OUT.png NAME@X,Y [NAME@X,Y [NAME@X,Y]]
+Up to three close-ups, the 640 x 540 pixels of NAME.png from (X, Y) (from the top left) halved
+to 320 x 270: before in the top row, after in the bottom row.
 """
 import pathlib
 import struct
@@ -72,7 +76,29 @@ def write_png(path, width, height, rgb):
     pathlib.Path(path).write_bytes(data)
 
 
+def close_up(path, x0, y0):
+    width, height, channels, px = read_png(path)
+    if not (0 <= x0 <= width - 640 and 0 <= y0 <= height - 540):
+        raise SystemExit("contact sheet: %s@%d,%d reaches outside the %d x %d shot" % (path, x0, y0, width, height))
+    stride = width * channels
+    crop = b"".join(px[(y0 + y) * stride + x0 * channels:(y0 + y) * stride + (x0 + 640) * channels] for y in range(540))
+    return shrink(640, channels, crop, 2)
+
+
+def zoom(before, after, out, specs):
+    sheet = bytearray(960 * 540 * 3)
+    for col, spec in enumerate(specs):
+        name, _, at = spec.partition("@")
+        x0, y0 = (int(v) for v in at.split(","))
+        for row, folder in enumerate((before, after)):
+            paste(sheet, close_up(folder / (name + ".png"), x0, y0), 320, 270, col * 320, row * 270)
+    write_png(out, 960, 540, sheet)
+
+
 def main(argv):
+    if 5 <= len(argv) <= 7 and argv[0] == "--zoom":
+        zoom(pathlib.Path(argv[1]), pathlib.Path(argv[2]), argv[3], argv[4:])
+        return 0
     if len(argv) == 6 and argv[0] == "--grid":
         sheet = bytearray(960 * 540 * 3)
         for i, name in enumerate(argv[2:]):
