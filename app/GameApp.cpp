@@ -20,6 +20,10 @@
 #include <memory>
 #include <sstream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace woolly {
 
 namespace fs = std::filesystem;
@@ -53,6 +57,16 @@ AudioSystem::BackendOpener audioFor(bool window) {
         if (!backend) std::fprintf(stderr, "audio: %s; the game plays without sound\n", error.c_str());
         return backend;
     };
+}
+
+// In a window large pixel buffers come and go (sprite rasters, resampled copies, text drawn at
+// changing sizes): each goes back to the system when it is freed instead of being kept for
+// later, and the drawing threads share two pools of memory instead of holding one each.
+void keepWindowMemoryLean() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 int checkData(GameSetup& game) {
@@ -91,6 +105,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
             std::fprintf(stderr, "%s\n", problem.c_str());
             return 2;
         }
+        keepWindowMemoryLean();
     }
 
     // The script is read before anything runs, so a broken one changes nothing.

@@ -8,10 +8,8 @@
 
 namespace woolly {
 
-namespace {
-
 // One per hardware thread, but no more than this process may run on at once.
-unsigned hardwareThreads() {
+unsigned BandWorkers::usableThreads() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     return 1; // a web page without shared memory has no threads to give
 #endif
@@ -27,10 +25,8 @@ unsigned hardwareThreads() {
     return n;
 }
 
-} // namespace
-
 BandWorkers::BandWorkers(unsigned threads) {
-    if (threads == 0) threads = hardwareThreads();
+    if (threads == 0) threads = usableThreads();
     threads = std::min(threads, 64u);
     for (unsigned i = 1; i < threads; ++i)
         helpers_.emplace_back([this] { helperLoop(); });

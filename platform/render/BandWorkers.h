@@ -24,6 +24,8 @@ class BandWorkers {
     BandWorkers& operator=(const BandWorkers&) = delete;
 
     unsigned threads() const { return static_cast<unsigned>(helpers_.size()) + 1; }
+    // The hardware threads this process may use (at least 1).
+    static unsigned usableThreads();
     // Calls work(i) once for every i in [0, count) and returns when all are done.
     void run(std::size_t count, const std::function<void(std::size_t)>& work);
 

@@ -5,15 +5,62 @@
 
 namespace woolly {
 
+namespace {
+
+void grow(CoverageMask::Box& b, int x0, int x1, int y0, int y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) {
+        b = {x0, y0, x1, y1};
+        return;
+    }
+    b.x0 = std::min(b.x0, x0), b.x1 = std::max(b.x1, x1);
+    b.y0 = std::min(b.y0, y0), b.y1 = std::max(b.y1, y1);
+}
+
+} // namespace
+
 CoverageMask::CoverageMask(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(width_ + 2),
-      accumulation_(static_cast<std::size_t>(stride_) * height_, 0.0f),
-      coverage_(static_cast<std::size_t>(width_) * height_, 0.0f) {}
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(width_ + 2) {
+    setBand(0, height_);
+}
+
+void CoverageMask::setSize(int width, int height) {
+    width_ = std::max(width, 0), height_ = std::max(height, 0), stride_ = width_ + 2;
+    band0_ = band1_ = 0;
+    pending_ = covered_ = {};
+    dirty_ = false;
+}
+
+void CoverageMask::setBand(int firstRow, int rows) {
+    band0_ = std::clamp(firstRow, 0, height_);
+    band1_ = std::clamp(firstRow + std::max(rows, 0), band0_, height_);
+    const std::size_t n = static_cast<std::size_t>(band1_ - band0_);
+    accumulation_.assign(static_cast<std::size_t>(stride_) * n, 0.0f);
+    coverage_.assign(static_cast<std::size_t>(width_) * n, 0.0f);
+    pending_ = covered_ = {};
+    dirty_ = false;
+}
 
 void CoverageMask::clear() {
-    std::fill(accumulation_.begin(), accumulation_.end(), 0.0f);
-    std::fill(coverage_.begin(), coverage_.end(), 0.0f);
+    for (int y = pending_.y0; y < pending_.y1; ++y) {
+        float* row = accumulation_.data() + static_cast<std::size_t>(y - band0_) * stride_;
+        std::fill(row + pending_.x0, row + pending_.x1, 0.0f);
+    }
+    for (int y = covered_.y0; y < covered_.y1; ++y) {
+        float* row = coverage_.data() + static_cast<std::size_t>(y - band0_) * width_;
+        std::fill(row + covered_.x0, row + covered_.x1, 0.0f);
+    }
+    pending_ = covered_ = {};
     dirty_ = false;
+}
+
+void CoverageMask::markCovered(int x0, int x1, int y) const {
+    grow(covered_, x0, x1, y, y + 1);
+}
+
+CoverageMask::Box CoverageMask::covered() const {
+    resolve();
+    return covered_;
 }
 
 void CoverageMask::fillPolygon(const std::vector<Vec2>& points) {
@@ -36,12 +83,19 @@ void CoverageMask::addEdge(Vec2 a, Vec2 b) {
     float x = a.x;
     if (a.y < 0) x -= a.y * dxdy;
     const int yStart = std::max(0, static_cast<int>(std::floor(a.y)));
-    const int yEnd = std::min(height_, static_cast<int>(std::ceil(b.y)));
+    const int yEnd = std::min(band1_, static_cast<int>(std::ceil(b.y)));
+    if (yEnd <= band0_) return;
     const float maxX = static_cast<float>(width_);
+    int rowsLo = band1_, rowsHi = band0_, colsLo = stride_, colsHi = 0;
+    // Rows above the band are walked too, so that x steps exactly as it would from the top.
     for (int y = yStart; y < yEnd; ++y) {
-        float* row = accumulation_.data() + static_cast<std::size_t>(y) * stride_;
         const float dy = std::min(static_cast<float>(y + 1), b.y) - std::max(static_cast<float>(y), a.y);
         const float xNext = x + dxdy * dy;
+        if (y < band0_) {
+            x = xNext;
+            continue;
+        }
+        float* row = accumulation_.data() + static_cast<std::size_t>(y - band0_) * stride_;
         const float d = dy * dir;
         float x0 = std::clamp(std::min(x, xNext), 0.0f, maxX);
         float x1 = std::clamp(std::max(x, xNext), 0.0f, maxX);
@@ -49,6 +103,8 @@ void CoverageMask::addEdge(Vec2 a, Vec2 b) {
         const int x0i = static_cast<int>(x0Floor);
         const float x1Ceil = std::ceil(x1);
         const int x1i = static_cast<int>(x1Ceil);
+        rowsLo = std::min(rowsLo, y), rowsHi = y + 1;
+        colsLo = std::min(colsLo, x0i), colsHi = std::max(colsHi, std::max(x0i + 2, x1i + 1));
         if (x1i <= x0i + 1) {
             const float xmf = 0.5f * (x0 + x1) - x0Floor;
             row[x0i] += d - d * xmf;
@@ -74,23 +130,39 @@ void CoverageMask::addEdge(Vec2 a, Vec2 b) {
         }
         x = xNext;
     }
+    grow(pending_, colsLo, std::min(colsHi, stride_), rowsLo, rowsHi);
 }
 
 void CoverageMask::resolve() const {
     if (!dirty_) return;
-    for (int y = 0; y < height_; ++y) {
-        float* row = accumulation_.data() + static_cast<std::size_t>(y) * stride_;
-        float* out = coverage_.data() + static_cast<std::size_t>(y) * width_;
-        float sum = 0;
-        for (int x = 0; x < width_; ++x) {
-            sum += row[x];
-            // Even-odd: the winding folded so that 2 reads as 0 and 3 as 1.
-            const float w = evenOdd_ ? std::fabs(sum - 2.0f * std::round(sum * 0.5f)) : std::fabs(sum);
-            out[x] = std::max(out[x], std::min(1.0f, w));
-        }
-        std::fill(row, row + stride_, 0.0f);
-    }
     dirty_ = false;
+    if (pending_.x0 >= pending_.x1 || pending_.y0 >= pending_.y1) return;
+    // Left of the columns written the sum is exactly 0; right of them it stays at what it
+    // reached (a rounding residue at most, which still counts, as it would summed all along).
+    auto fold = [this](float sum) {
+        // Even-odd: the winding folded so that 2 reads as 0 and 3 as 1.
+        const float w = evenOdd_ ? std::fabs(sum - 2.0f * std::round(sum * 0.5f)) : std::fabs(sum);
+        return std::min(1.0f, w);
+    };
+    const int x0 = pending_.x0, x1 = std::min(pending_.x1, width_);
+    for (int y = pending_.y0; y < pending_.y1; ++y) {
+        float* row = accumulation_.data() + static_cast<std::size_t>(y - band0_) * stride_;
+        float* out = coverage_.data() + static_cast<std::size_t>(y - band0_) * width_;
+        float sum = 0;
+        for (int x = x0; x < x1; ++x) {
+            sum += row[x];
+            out[x] = std::max(out[x], fold(sum));
+        }
+        int reach = x1;
+        if (const float rest = fold(sum); rest > 0 && x1 < width_) {
+            for (int x = std::max(x0, x1); x < width_; ++x)
+                out[x] = std::max(out[x], rest);
+            reach = width_;
+        }
+        markCovered(x0, reach, y);
+        std::fill(row + pending_.x0, row + pending_.x1, 0.0f);
+    }
+    pending_ = {};
 }
 
 void CoverageMask::strokePolyline(const std::vector<Vec2>& points, bool closed, float lineWidth, Cap cap,
@@ -207,8 +279,10 @@ void CoverageMask::strokeByDistance(const std::vector<Vec2>& points, bool closed
         const float pad = half + reach + 1;
         const int xMin = std::max(0, static_cast<int>(std::floor(std::min(p.x, q.x) - pad)));
         const int xMax = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(p.x, q.x) + pad)));
-        const int yMin = std::max(0, static_cast<int>(std::floor(std::min(p.y, q.y) - pad)));
-        const int yMax = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(p.y, q.y) + pad)));
+        const int yMin = std::max(band0_, static_cast<int>(std::floor(std::min(p.y, q.y) - pad)));
+        const int yMax = std::min(band1_ - 1, static_cast<int>(std::ceil(std::max(p.y, q.y) + pad)));
+        if (xMin > xMax || yMin > yMax) continue;
+        grow(covered_, xMin, xMax + 1, yMin, yMax + 1);
         for (int y = yMin; y <= yMax; ++y) {
             for (int x = xMin; x <= xMax; ++x) {
                 const Vec2 c{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
@@ -224,7 +298,7 @@ void CoverageMask::strokeByDistance(const std::vector<Vec2>& points, bool closed
                 if (cutStart) cov = std::min(cov, std::clamp(along + reach + 0.5f, 0.0f, 1.0f));
                 if (cutEnd) cov = std::min(cov, std::clamp(len - along + reach + 0.5f, 0.0f, 1.0f));
                 if (cov <= 0) continue;
-                float& out = coverage_[static_cast<std::size_t>(y) * width_ + x];
+                float& out = coverage_[static_cast<std::size_t>(y - band0_) * width_ + x];
                 out = std::max(out, cov);
             }
         }
@@ -232,9 +306,9 @@ void CoverageMask::strokeByDistance(const std::vector<Vec2>& points, bool closed
 }
 
 float CoverageMask::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (x < 0 || y < band0_ || x >= width_ || y >= band1_) return 0;
     resolve();
-    return coverage_[static_cast<std::size_t>(y) * width_ + x];
+    return coverage_[static_cast<std::size_t>(y - band0_) * width_ + x];
 }
 
 } // namespace woolly

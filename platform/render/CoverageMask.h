@@ -11,6 +11,10 @@ namespace woolly {
 // parts of one polygon count once); strokes use the distance from each pixel centre to the
 // line. Coordinates are in pixels, x to the right, y down, the pixel (0, 0) spanning
 // [0, 1) x [0, 1).
+//
+// A mask may keep only a band of the image's rows (`setBand`): shapes are given in the whole
+// image's coordinates and each pixel of the band comes out exactly as it would in a mask of
+// the whole image. Work and clearing are limited to the pixels a shape reached.
 class CoverageMask {
   public:
     // How the open ends of a line look: a half disc, cut square at the end point, or cut
@@ -25,6 +29,13 @@ class CoverageMask {
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // Another image size (no rows kept until setBand).
+    void setSize(int width, int height);
+    // Keeps only the rows [firstRow, firstRow + rows) from now on, and clears.
+    void setBand(int firstRow, int rows);
+    int bandStart() const { return band0_; }
+    int bandEnd() const { return band1_; }
+
     void clear();
     // A closed polygon (the last point joins the first). Polygons filled before the next
     // read add up: where their windings cancel (a hole drawn the other way round) nothing is
@@ -37,6 +48,15 @@ class CoverageMask {
 
     float at(int x, int y) const;
 
+    // The pixels that may be covered (everything outside is 0), within the band; empty when
+    // x0 >= x1 or y0 >= y1.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Box covered() const;
+    // One row of the band, covered() columns valid (after covered()).
+    const float* row(int y) const { return coverage_.data() + static_cast<std::size_t>(y - band0_) * width_; }
+
   private:
     void addEdge(Vec2 a, Vec2 b);
     // Round joins: each pixel covered by its distance to the nearest piece.
@@ -48,14 +68,21 @@ class CoverageMask {
     // A polygon turned counter-clockwise first, so that overlapping pieces add up.
     void fillPositive(std::vector<Vec2> points);
     void resolve() const;
+    void markCovered(int x0, int x1, int y) const;
 
     int width_;
     int height_;
+    int band0_ = 0; // the rows kept: [band0_, band1_)
+    int band1_ = 0;
     int stride_; // accumulation row length: width + 2
     mutable std::vector<float> accumulation_;
     mutable std::vector<float> coverage_;
     mutable bool dirty_ = false;
     bool evenOdd_ = false;
+    // Columns of the accumulation written since it was last resolved, rows of the band.
+    mutable Box pending_;
+    // Pixels of the coverage that may be above 0.
+    mutable Box covered_;
 };
 
 } // namespace woolly

@@ -13,11 +13,13 @@ namespace woolly {
 namespace {
 
 constexpr int kBandRows = 16;
-constexpr std::int64_t kMostScaledPixels = 4096 * 2048;        // larger stretches are sampled as drawn
-constexpr std::size_t kMostKeptTexels = std::size_t{24} << 20; // about 100 MB of copies
-constexpr std::uint64_t kScaledKeptFrames = 60;                // resampled copies unused this long go
-constexpr float kSame = 1e-3f;                                 // pixels: corners this close are one edge
-constexpr float kSameUv = 1e-5f;                               // texture coordinates that match
+constexpr std::int64_t kMostScaledPixels = 4096 * 2048;       // larger stretches are sampled as drawn
+constexpr std::int64_t kTiledFromPixels = 1024 * 1024;        // larger copies are made in tiles,
+constexpr int kTile = 256;                                    // this many pixels a side
+constexpr std::size_t kMostKeptTexels = std::size_t{4} << 20; // 16 MB of copies
+constexpr std::uint64_t kScaledKeptFrames = 60;               // resampled copies unused this long go
+constexpr float kSame = 1e-3f;                                // pixels: corners this close are one edge
+constexpr float kSameUv = 1e-5f;                              // texture coordinates that match
 
 // Canvas units are 1920 x 1080 with y up; pixels have y down.
 constexpr float kCanvasHeight = 1080.0f;
@@ -374,7 +376,13 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::premultiplied(const Textu
     if (!texture || texture->width() == 0 || texture->height() == 0) return nullptr;
     auto [it, fresh] = textures_.try_emplace(texture->id());
     Premultiplied& p = it->second;
-    if (fresh) {
+    if (fresh && texture->premultiplied() && texture->border() >= 1) {
+        p.source = texture;
+        p.width = texture->width();
+        p.height = texture->height();
+        p.shared = texture->words();
+        p.sharedStride = texture->pitch() / 4;
+    } else if (fresh) {
         p.source = texture;
         p.width = texture->width();
         p.height = texture->height();
@@ -384,6 +392,10 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::premultiplied(const Textu
             std::uint32_t* d = p.row(y);
             for (int x = 0; x < p.width; ++x, s += 4) {
                 const std::uint32_t a = s[3];
+                if (texture->premultiplied()) {
+                    d[x] = s[0] | s[1] << 8 | s[2] << 16 | a << 24;
+                    continue;
+                }
                 auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
                 d[x] = pm(s[0]) | pm(s[1]) << 8 | pm(s[2]) << 16 | a << 24;
             }
@@ -396,16 +408,21 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::premultiplied(const Textu
 const FrameRasterizer::Premultiplied* FrameRasterizer::scaled(const Texture& texture,
                                                               const Premultiplied& from, int width,
                                                               int height, float u0, float u1, float v0,
-                                                              float v1) {
+                                                              float v1, int tile) {
     if (width <= 0 || height <= 0) return nullptr;
     auto q = [](float t) { return static_cast<std::int64_t>(std::llround(static_cast<double>(t) * 4096.0)); };
-    const ScaledKey key{texture->id(), width, height, q(u0), q(u1), q(v0), q(v1)};
+    const ScaledKey key{texture->id(), width, height, q(u0), q(u1), q(v0), q(v1), tile};
     auto& slot = scaled_[key];
     if (!slot) {
         slot = std::make_unique<Scaled>();
         slot->image.source = texture;
-        slot->image.width = width;
-        slot->image.height = height;
+        slot->fullWidth = width, slot->fullHeight = height;
+        if (tile >= 0) {
+            const int across = (width + kTile - 1) / kTile;
+            slot->i0 = tile % across * kTile, slot->j0 = tile / across * kTile;
+        }
+        slot->image.width = tile >= 0 ? std::min(kTile, width - slot->i0) : width;
+        slot->image.height = tile >= 0 ? std::min(kTile, height - slot->j0) : height;
         slot->from = &from;
         slot->u0 = u0, slot->u1 = u1, slot->v0 = v0, slot->v1 = v1;
         toResample_.push_back(slot.get());
@@ -419,13 +436,14 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::scaled(const Texture& tex
 void FrameRasterizer::resample(Scaled& s) {
     Premultiplied& out = s.image;
     out.allocate(out.width, out.height);
-    const float du = (s.u1 - s.u0) / static_cast<float>(out.width);
-    const float dv = (s.v1 - s.v0) / static_cast<float>(out.height);
+    // Steps of the whole copy, so that a tile holds exactly its part of it.
+    const float du = (s.u1 - s.u0) / static_cast<float>(s.fullWidth);
+    const float dv = (s.v1 - s.v0) / static_cast<float>(s.fullHeight);
     for (int j = 0; j < out.height; ++j) {
-        const int v = fixed8(s.v0 + (static_cast<float>(j) + 0.5f) * dv - 0.5f);
+        const int v = fixed8(s.v0 + (static_cast<float>(s.j0 + j) + 0.5f) * dv - 0.5f);
         std::uint32_t* row = out.row(j);
         for (int i = 0; i < out.width; ++i)
-            row[i] = sample(*s.from, fixed8(s.u0 + (static_cast<float>(i) + 0.5f) * du - 0.5f), v);
+            row[i] = sample(*s.from, fixed8(s.u0 + (static_cast<float>(s.i0 + i) + 0.5f) * du - 0.5f), v);
     }
     out.repeatEdges();
 }
@@ -533,9 +551,32 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
                 piece.stepY = spanV > 0 ? 1 : -1;
                 piece.tx = static_cast<int>(std::lround(uL * tw)) - (spanU > 0 ? 0 : 1);
                 piece.ty = static_cast<int>(std::lround(vT * th)) - (spanV > 0 ? 0 : 1);
+            } else if (const std::int64_t area =
+                           (piece.x1 - piece.x0) * static_cast<std::int64_t>(piece.y1 - piece.y0);
+                       area > kTiledFromPixels && area <= kMostScaledPixels) {
+                // Shown much larger: only the tiles of the copy that are on the frame are made.
+                const int fw = piece.x1 - piece.x0, fh = piece.y1 - piece.y0;
+                const int across = (fw + kTile - 1) / kTile;
+                const Box seen = Box{piece.x0, piece.y0, piece.x1, piece.y1}.meet(limit);
+                if (seen.empty()) return true;
+                for (int ty = (seen.y0 - piece.y0) / kTile; ty <= (seen.y1 - 1 - piece.y0) / kTile; ++ty)
+                    for (int tx = (seen.x0 - piece.x0) / kTile; tx <= (seen.x1 - 1 - piece.x0) / kTile;
+                         ++tx) {
+                        const Premultiplied* part = scaled(c.texture, *tex, fw, fh, uL * tw, uR * tw, vT * th,
+                                                           vB * th, ty * across + tx);
+                        Piece t = piece;
+                        t.kind = Piece::Kind::Copy;
+                        t.texture = part;
+                        t.ox = piece.x0 + tx * kTile, t.oy = piece.y0 + ty * kTile;
+                        t.tx = t.ty = 0;
+                        const Box box = Box{t.ox, t.oy, t.ox + part->width, t.oy + part->height}.meet(seen);
+                        t.x0 = box.x0, t.y0 = box.y0, t.x1 = box.x1, t.y1 = box.y1;
+                        pieces_.push_back(t);
+                    }
+                ++rectangles_;
+                return true;
             } else if (const Premultiplied* sized =
-                           (piece.x1 - piece.x0) * static_cast<std::int64_t>(piece.y1 - piece.y0) <=
-                                   kMostScaledPixels
+                           area <= kMostScaledPixels
                                ? scaled(c.texture, *tex, piece.x1 - piece.x0, piece.y1 - piece.y0, uL * tw,
                                         uR * tw, vT * th, vB * th)
                                : nullptr) {
@@ -772,10 +813,9 @@ void FrameRasterizer::drawBand(int by0, int by1, std::uint32_t* pixels, int widt
 void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixels, int width, int height,
                            int pitch) {
     if (!pixels || width <= 0 || height <= 0 || pitch < width * 4 || pitch % 4 != 0) return;
-    if (++framesSinceSweep_ >= 120) {
-        framesSinceSweep_ = 0;
-        std::erase_if(textures_, [](const auto& entry) { return entry.second.source.expired(); });
-    }
+    // Text drawn at a size that changes every frame leaves a buffer behind each frame: copies
+    // of buffers that are gone go at once.
+    std::erase_if(textures_, [](const auto& entry) { return entry.second.source.expired(); });
     ++frame_;
     auto stale = [this](const auto& entry) {
         return entry.second->lastFrame + kScaledKeptFrames < frame_ ||
@@ -784,17 +824,23 @@ void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixe
     std::erase_if(scaled_, stale);
     std::erase_if(turned_, stale);
     prepare(list, width, height);
-    // Things that change size or turn every frame leave a copy behind each frame; past a
-    // budget, copies not drawn in this frame go at once.
+    // Things that change size or turn every frame leave a copy behind each frame. Past the
+    // cap, copies go from the longest unused, but never one drawn in the last few frames: a
+    // picture that needs more than the cap is not made anew every frame.
     std::size_t kept = 0;
     for (const auto& [key, entry] : scaled_)
         kept += entry->image.texels.size();
     for (const auto& [key, entry] : turned_)
         kept += entry->image.texels.size();
-    if (kept > kMostKeptTexels) {
-        auto unused = [this](const auto& entry) { return entry.second->lastFrame != frame_; };
-        std::erase_if(scaled_, unused);
-        std::erase_if(turned_, unused);
+    for (const std::uint64_t unused : {30u, 15u, 8u}) {
+        if (kept <= kMostKeptTexels) break;
+        auto older = [&](const auto& entry) {
+            if (entry.second->lastFrame + unused >= frame_) return false;
+            kept -= entry.second->image.texels.size();
+            return true;
+        };
+        std::erase_if(scaled_, older);
+        std::erase_if(turned_, older);
     }
     workers_.run(toResample_.size(), [this](std::size_t i) { resample(*toResample_[i]); });
     toResample_.clear();
@@ -816,6 +862,17 @@ void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixe
         const int y0 = static_cast<int>(band) * kBandRows;
         drawBand(y0, std::min(height, y0 + kBandRows), words, width, pitchWords, background);
     });
+}
+
+std::size_t FrameRasterizer::bytesKept() const {
+    std::size_t texels = 0;
+    for (const auto& [id, t] : textures_)
+        texels += t.texels.size();
+    for (const auto& [key, entry] : scaled_)
+        texels += entry->image.texels.size();
+    for (const auto& [key, entry] : turned_)
+        texels += entry->image.texels.size();
+    return texels * 4;
 }
 
 void FrameRasterizer::draw(const DrawList& list, Color clear, PixelBuffer& target) {

@@ -17,7 +17,8 @@ namespace woolly {
 // Draws a sorted draw list (canvas units, the whole 1920 x 1080 canvas) into RGBA memory of
 // any size, by itself: the offscreen frame for screenshots and the benchmarks.
 //
-// Textures are kept premultiplied, one copy per pixel buffer while the buffer lives. Pairs of
+// Textures are drawn premultiplied: sprite rasters as they are kept, other pixel buffers (text,
+// particles) from a copy made once while the buffer lives. Pairs of
 // triangles that make an upright rectangle (sprites, quads, the pieces of sliced images) are
 // copied row by row, texel for pixel: the texture itself when drawn at its raster size, else a
 // copy resampled (between texels) to the size shown, made once and kept while it is drawn.
@@ -44,21 +45,28 @@ class FrameRasterizer {
     // How the last frame went: rectangles copied whole, triangles filled one by one.
     std::size_t rectanglesLastFrame() const { return rectangles_; }
     std::size_t trianglesLastFrame() const { return triangles_; }
+    // Memory held in copies: premultiplied text and particle art, resampled and turned copies.
+    std::size_t bytesKept() const;
 
     struct Premultiplied {
         std::weak_ptr<const PixelBuffer> source;
         int width = 0;
         int height = 0;
         // R G B A bytes, colour times alpha, with a border of one texel all round repeating the
-        // edge, so that sampling between texels needs no bounds checks at the edges.
+        // edge, so that sampling between texels needs no bounds checks at the edges: the
+        // source's own memory when it is kept so (sprites), else a copy made here.
         std::vector<std::uint32_t> texels;
-        int stride() const { return width + 2; }
+        const std::uint32_t* shared = nullptr; // texel (0, 0) of the source's memory
+        int sharedStride = 0;
+        int stride() const { return shared ? sharedStride : width + 2; }
         void allocate(int w, int h) {
             width = w, height = h;
+            shared = nullptr;
             texels.assign(static_cast<std::size_t>(w + 2) * (h + 2), 0);
         }
         std::uint32_t* row(int y) { return texels.data() + static_cast<std::size_t>(y + 1) * stride() + 1; }
         const std::uint32_t* row(int y) const {
+            if (shared) return shared + static_cast<std::ptrdiff_t>(y) * sharedStride;
             return texels.data() + static_cast<std::size_t>(y + 1) * stride() + 1;
         }
         void repeatEdges();
@@ -66,10 +74,14 @@ class FrameRasterizer {
     struct Piece;
     struct Triangle;
     // A texture (or part of one) resampled to the size it is shown at, kept while it is used.
+    // A large one is made in tiles, only those on the frame: `image` is then the tile at
+    // (i0, j0) of the whole copy of fullWidth x fullHeight.
     struct Scaled {
         Premultiplied image;
         const Premultiplied* from = nullptr;
         float u0 = 0, u1 = 0, v0 = 0, v1 = 0; // texel edges of the part shown, left/right, top/bottom
+        int fullWidth = 0, fullHeight = 0;
+        int i0 = 0, j0 = 0;
         std::uint64_t lastFrame = 0;
     };
     // A turned sprite drawn once into a copy of its own (premultiplied, untinted), kept while
@@ -94,13 +106,15 @@ class FrameRasterizer {
         std::uint64_t texture;
         int width, height;
         std::int64_t u0, u1, v0, v1;
+        int tile; // -1: the whole copy
         auto operator<=>(const ScaledKey&) const = default;
     };
 
   private:
     const Premultiplied* premultiplied(const Texture& texture);
+    // The copy of `from` shown at width x height, or its tile `tile` (-1: whole).
     const Premultiplied* scaled(const Texture& texture, const Premultiplied& from, int width, int height,
-                                float u0, float u1, float v0, float v1);
+                                float u0, float u1, float v0, float v1, int tile = -1);
     static void resample(Scaled& s);
     void prepare(const DrawList& list, int width, int height);
     void addCommand(const DrawCommand& c, float sx, float sy, int width, int height);
@@ -118,7 +132,6 @@ class FrameRasterizer {
     std::vector<Triangle> triangleData_;
     std::size_t rectangles_ = 0;
     std::size_t triangles_ = 0;
-    int framesSinceSweep_ = 0;
 };
 
 } // namespace woolly

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRasters.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ void Renderer::removeSource(DrawSource* source) {
 
 Color Renderer::buildFrame(Engine& engine, DrawList& out) {
     out.clear();
+    SpriteRasters::instance().nextFrame();
     Camera* camera = Camera::main(engine);
     const float k = Renderer::kCanvasHeight / 10.0f;
     const float perUnit = camera ? camera->canvasPerUnit() : k;
@@ -67,8 +69,28 @@ Color Renderer::buildFrame(Engine& engine, DrawList& out) {
     return camera ? camera->background() : Color{0.62f, 0.85f, 0.97f, 1};
 }
 
+void Renderer::sceneChanged(Engine& engine) {
+    if (!output_ || !sprites_) return;
+    // What the scene shows as it starts: asked for now, made on the workers.
+    SpriteRasters::Gathering ahead;
+    DrawList scratch;
+    buildFrame(engine, scratch);
+}
+
 void Renderer::draw(Engine& engine) {
     if (!output_) return;
+    SpriteRasters& rasters = SpriteRasters::instance();
+    const double now = engine.clock().unscaledTime();
+    if (rasters.busy() && framesDrawn_ > 0 && (heldFrom_ < 0 || now - heldFrom_ < kMostHeldSeconds)) {
+        SpriteRasters::Gathering ahead;
+        buildFrame(engine, frame_);
+        if (ahead.missing() > 0) {
+            if (heldFrom_ < 0) heldFrom_ = now;
+            ++framesHeld_;
+            return;
+        }
+    }
+    heldFrom_ = -1;
     const Color clear = buildFrame(engine, frame_);
     output_->present(frame_, clear);
     ++framesDrawn_;

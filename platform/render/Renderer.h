@@ -26,6 +26,12 @@ class RenderOutput {
 // hands it to the output. Without an output (headless) nothing is gathered each frame, so a
 // headless run keeps the same state and timing as a window; buildFrame is called on demand
 // for screenshots.
+//
+// With an output, a new scene's sprite rasters are asked for as soon as its objects are made,
+// and made on worker threads (SpriteRasters). Until those its frames need are ready, the
+// output keeps showing the last frame presented (the scene before, or the splash) while the
+// game goes on; after `kMostHeldSeconds` of that, or when nothing was shown yet, the frame
+// waits for its rasters instead.
 class Renderer : public EngineSystem {
   public:
     static constexpr float kCanvasWidth = 1920;
@@ -45,8 +51,13 @@ class Renderer : public EngineSystem {
     // main camera). Returns the background colour.
     Color buildFrame(Engine& engine, DrawList& out);
     void draw(Engine& engine) override;
+    void sceneChanged(Engine& engine) override;
+
+    static constexpr double kMostHeldSeconds = 0.5;
 
     std::int64_t framesDrawn() const { return framesDrawn_; }
+    // Frames not presented because their rasters were still being made.
+    std::int64_t framesHeld() const { return framesHeld_; }
 
     // Where the game's own picture goes (the main camera's frame, screen canvases). Set at
     // start-up, before the first scene's objects are made.
@@ -66,6 +77,8 @@ class Renderer : public EngineSystem {
     RenderOutput* output_ = nullptr;
     DrawList frame_;
     std::int64_t framesDrawn_ = 0;
+    std::int64_t framesHeld_ = 0;
+    double heldFrom_ = -1; // when the frames held in a row began (unscaled time), or -1
     SafeArea safeArea_;
 };
 

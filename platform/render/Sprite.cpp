@@ -1,8 +1,10 @@
 #include "platform/render/Sprite.h"
 
-#include "platform/render/CoverageMask.h"
+#include "platform/render/SpriteRaster.h"
+#include "platform/render/SpriteRasters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace woolly {
@@ -140,150 +142,36 @@ std::vector<SpriteShape::Contour> SpriteShape::contours(float pixelsPerUnit) con
 }
 
 std::shared_ptr<PixelBuffer> Sprite::rasterize(float density) const {
-    const int w = std::max(1, static_cast<int>(std::ceil(size.x * density - 0.01f)));
-    const int h = std::max(1, static_cast<int>(std::ceil(size.y * density - 0.01f)));
-    auto image = PixelBuffer::make(w, h);
-    const float sx = static_cast<float>(w) / size.x, sy = static_cast<float>(h) / size.y;
-    // Premultiplied colour while shapes are laid one over the other.
-    std::vector<float> acc(static_cast<std::size_t>(w) * h * 4, 0.0f);
-    std::vector<float> lastColour(static_cast<std::size_t>(w) * h * 3, 0.0f);
-    CoverageMask mask(w, h);
-    auto toPixels = [&](const std::vector<Vec2>& pts) {
-        std::vector<Vec2> px;
-        px.reserve(pts.size());
-        for (auto p : pts)
-            px.push_back({(p.x - origin.x) * sx, (p.y - origin.y) * sy});
-        return px;
-    };
-    auto paintOver = [&](const Paint& paint, float opacity) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const float cov = mask.at(x, y) * opacity;
-                if (cov <= 0) continue;
-                const Vec2 local{(static_cast<float>(x) + 0.5f) / sx + origin.x,
-                                 (static_cast<float>(y) + 0.5f) / sy + origin.y};
-                const Color c = paint.at(local);
-                const float a = c.a * cov;
-                const std::size_t i = (static_cast<std::size_t>(y) * w + x);
-                float* d = acc.data() + i * 4;
-                d[0] = c.r * a + d[0] * (1 - a);
-                d[1] = c.g * a + d[1] * (1 - a);
-                d[2] = c.b * a + d[2] * (1 - a);
-                d[3] = a + d[3] * (1 - a);
-                lastColour[i * 3] = c.r, lastColour[i * 3 + 1] = c.g, lastColour[i * 3 + 2] = c.b;
-            }
-        }
-    };
-    const float density2 = std::max(sx, sy);
-    // Layers below the one being drawn, and the opacity each open layer is laid down with.
-    std::vector<std::vector<float>> below;
-    std::vector<float> layerOpacity;
-    auto closeLayer = [&] {
-        if (below.empty()) return;
-        std::vector<float> layer = std::move(acc);
-        acc = std::move(below.back());
-        below.pop_back();
-        const float o = layerOpacity.back();
-        layerOpacity.pop_back();
-        for (std::size_t i = 0; i < acc.size(); i += 4) {
-            const float a = layer[i + 3] * o;
-            for (int k = 0; k < 3; ++k)
-                acc[i + k] = layer[i + k] * o + acc[i + k] * (1 - a);
-            acc[i + 3] = a + acc[i + 3] * (1 - a);
-        }
-    };
-    for (const auto& shape : shapes) {
-        if (shape.type == SpriteShape::Type::LayerBegin) {
-            below.push_back(std::move(acc));
-            acc.assign(static_cast<std::size_t>(w) * h * 4, 0.0f);
-            layerOpacity.push_back(shape.fillOpacity);
-            continue;
-        }
-        if (shape.type == SpriteShape::Type::LayerEnd) {
-            closeLayer();
-            continue;
-        }
-        const bool filled = shape.fill.visible() && shape.fillOpacity > 0;
-        const bool stroked = shape.stroke.visible() && shape.strokeWidth > 0 && shape.strokeOpacity > 0;
-        if (!filled && !stroked) continue;
-        auto outlines = shape.contours(density2);
-        for (auto& c : outlines)
-            c.points = toPixels(c.points);
-        if (filled) {
-            mask.clear();
-            mask.setEvenOdd(shape.evenOdd);
-            for (const auto& c : outlines)
-                mask.fillPolygon(c.points);
-            paintOver(shape.fill, shape.fillOpacity);
-        }
-        if (stroked) {
-            mask.clear();
-            const float width = shape.strokeWidth * scaleOf(shape.transform) * density2;
-            for (const auto& c : outlines)
-                mask.strokePolyline(c.points, c.closed, width, shape.cap, shape.join, shape.miterLimit);
-            paintOver(shape.stroke, shape.strokeOpacity);
-        }
-    }
-    while (!below.empty())
-        closeLayer();
-    // Straight alpha for the texture. Fully clear pixels take the colour of their art so that
-    // filtering at the edges does not pull in black.
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            const float* s = acc.data() + i * 4;
-            std::uint8_t* d = image->pixel(x, y);
-            const float a = s[3];
-            if (a > 1.0f / 512) {
-                for (int k = 0; k < 3; ++k)
-                    d[k] = static_cast<std::uint8_t>(std::lround(std::clamp(s[k] / a, 0.0f, 1.0f) * 255));
-            } else {
-                for (int k = 0; k < 3; ++k)
-                    d[k] = static_cast<std::uint8_t>(
-                        std::lround(std::clamp(lastColour[i * 3 + k], 0.0f, 1.0f) * 255));
-            }
-            d[3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
-        }
-    }
-    // One ring of colour around the art for the same reason.
-    const std::vector<std::uint8_t> before(image->data(),
-                                           image->data() + static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* self = before.data() + (static_cast<std::size_t>(y) * w + x) * 4;
-            if (self[3] != 0) continue;
-            const int nx[4] = {x - 1, x + 1, x, x};
-            const int ny[4] = {y, y, y - 1, y + 1};
-            for (int k = 0; k < 4; ++k) {
-                if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
-                const std::uint8_t* n = before.data() + (static_cast<std::size_t>(ny[k]) * w + nx[k]) * 4;
-                if (n[3] == 0) continue;
-                std::uint8_t* d = image->pixel(x, y);
-                d[0] = n[0], d[1] = n[1], d[2] = n[2];
-                break;
-            }
-        }
-    }
-    return image;
+    SpriteRaster raster(*this, density);
+    for (int band = 0; band < raster.bands(); ++band)
+        raster.drawBand(band);
+    return raster.finish();
 }
 
-Texture Sprite::textureFor(float density) const {
-    if (!(density > 0) || pixelsPerUnit <= 0) return texture();
+Sprite::Sprite() {
+    static std::atomic<std::uint64_t> next{1};
+    serial_ = next++;
+}
+
+Sprite::~Sprite() {
+    SpriteRasters::instance().forget(*this);
+}
+
+int Sprite::rungFor(float density) const {
+    if (!(density > 0) || pixelsPerUnit <= 0) return 0;
     int rung = static_cast<int>(std::ceil(2.0f * std::log2(density / pixelsPerUnit) - 0.05f));
     const float longest = std::max(size.x, size.y);
     while (rung > 0 && longest * pixelsPerUnit * std::pow(2.0f, static_cast<float>(rung) / 2) > 2048)
         --rung;
-    rung = std::clamp(rung, -8, 8);
-    if (rung == 0) return texture();
-    std::lock_guard<std::mutex> lock(ladderMutex_);
-    auto& slot = ladder_[rung];
-    if (!slot) slot = rasterize(pixelsPerUnit * std::pow(2.0f, static_cast<float>(rung) / 2));
-    return slot;
+    return std::clamp(rung, -8, 8);
+}
+
+Texture Sprite::textureFor(float density) const {
+    return SpriteRasters::instance().get(*this, rungFor(density));
 }
 
 Texture Sprite::texture() const {
-    std::call_once(once_, [this] { texture_ = rasterize(pixelsPerUnit); });
-    return texture_;
+    return SpriteRasters::instance().get(*this, 0);
 }
 
 } // namespace woolly

@@ -4,9 +4,8 @@
 #include "platform/render/CoverageMask.h"
 #include "platform/render/PixelBuffer.h"
 
-#include <map>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,9 +80,14 @@ struct SpriteShape {
 // measured from the bottom left, y up) that sits at the owning object's position, and a
 // raster density. One sprite unit is one world
 // unit at scale 1; on a canvas the sprite's native size is size * pixelsPerUnit canvas units.
-// The art is rasterised once, at pixelsPerUnit pixels per unit, the first time it is drawn.
+// Its rasters are kept by SpriteRasters, under the one memory cap for all of them.
 class Sprite {
   public:
+    Sprite();
+    ~Sprite();
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+
     std::string name;
     Vec2 origin; // the top left corner of the box (the viewBox's x and y)
     Vec2 size{1, 1};
@@ -97,21 +101,23 @@ class Sprite {
     bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
     // Native size on a canvas.
     Vec2 nativeSize() const { return {size.x * pixelsPerUnit, size.y * pixelsPerUnit}; }
-    // The raster at pixelsPerUnit (made on first use).
+    // The raster at pixelsPerUnit (made on first use, kept while the cap allows).
     Texture texture() const;
     // A raster for drawing at about `density` screen pixels per sprite unit: the nearest of
     // a ladder of densities (pixelsPerUnit times powers of the square root of two) at or above
-    // it, so the art stays crisp when shown larger or smaller than its native size. Each rung
-    // is made once; none is wider or taller than 2048 pixels.
+    // it, so the art stays crisp when shown larger or smaller than its native size. None is
+    // wider or taller than 2048 pixels.
     Texture textureFor(float density) const;
-    // A raster at any density, made now (tests, galleries).
+    // The rung of the ladder textureFor(density) draws from (0: pixelsPerUnit).
+    int rungFor(float density) const;
+    // A raster at any density, made now (tests, galleries): premultiplied, with a border of one
+    // texel repeating the edge.
     std::shared_ptr<PixelBuffer> rasterize(float pixelsPerUnit) const;
+    // Tells this sprite apart from every other one made in this run.
+    std::uint64_t serial() const { return serial_; }
 
   private:
-    mutable std::once_flag once_;
-    mutable Texture texture_;
-    mutable std::mutex ladderMutex_;
-    mutable std::map<int, Texture> ladder_;
+    std::uint64_t serial_;
 };
 
 } // namespace woolly

@@ -10,6 +10,20 @@ namespace {
 std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
+
+// A tint on a premultiplied texture multiplies its colour by the tint's alpha too.
+Color tintFor(const Texture& texture, Color c) {
+    if (!texture || !texture->premultiplied()) return c;
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    return {c.r * a, c.g * a, c.b * a, c.a};
+}
+
+// Premultiplied texels laid over the picture: its colour already carries its alpha.
+SDL_BlendMode premultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
 } // namespace
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -27,7 +41,7 @@ SDL_Texture* SdlDrawer::textureFor(const Texture& texture) {
                                        texture->width(), texture->height());
     if (t) {
         SDL_UpdateTexture(t, nullptr, texture->data(), texture->pitch());
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t, texture->premultiplied() ? premultipliedBlend() : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
     textures_[texture->id()] = {texture, t};
@@ -52,9 +66,9 @@ bool SdlDrawer::drawRectangle(const DrawCommand& c, float sx, float sy) {
     const auto& v = c.vertices;
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     if (!std::equal(c.indices.begin(), c.indices.end(), quad)) return false;
-    const Color col = v[0].color;
     for (const auto& q : v)
-        if (!(q.color == col)) return false;
+        if (!(q.color == v[0].color)) return false;
+    const Color col = tintFor(c.texture, v[0].color);
     const bool wholeTexture =
         v[0].uv == Vec2{0, 1} && v[1].uv == Vec2{1, 1} && v[2].uv == Vec2{1, 0} && v[3].uv == Vec2{0, 0};
     if (!wholeTexture) return false;
@@ -148,10 +162,11 @@ void SdlDrawer::draw(const DrawList& list, Color clear, int pixelWidth, int pixe
                 xy_.push_back((1080.0f - v.position.y) * sy);
                 uv_.push_back(v.uv.x);
                 uv_.push_back(v.uv.y);
-                rgba_.push_back(byte(v.color.r));
-                rgba_.push_back(byte(v.color.g));
-                rgba_.push_back(byte(v.color.b));
-                rgba_.push_back(byte(v.color.a));
+                const Color tint = tintFor(c.texture, v.color);
+                rgba_.push_back(byte(tint.r));
+                rgba_.push_back(byte(tint.g));
+                rgba_.push_back(byte(tint.b));
+                rgba_.push_back(byte(tint.a));
             }
             for (int idx : c.indices)
                 indices_.push_back(base + idx);

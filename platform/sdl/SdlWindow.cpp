@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/StartProfile.h"
 #include "platform/input/Application.h"
 #include "platform/input/Input.h"
 #include "platform/render/FrameRasterizer.h"
@@ -206,13 +207,18 @@ void SdlWindow::present(const DrawList& list, Color clear) {
     if (!renderer_) return;
     if (rasterizer_) {
         presentRasterized(list, clear);
+    } else if (drawer_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        drawer_->draw(list, clear, 1920, 1080);
+        SDL_RenderPresent(renderer_);
+    } else {
         return;
     }
-    if (!drawer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    drawer_->draw(list, clear, 1920, 1080);
-    SDL_RenderPresent(renderer_);
+    if (!shown_) {
+        shown_ = true;
+        StartProfile::instance().mark("first frame shown");
+    }
 }
 
 } // namespace woolly

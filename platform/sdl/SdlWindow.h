@@ -35,6 +35,8 @@ class SdlWindow : public RenderOutput {
     bool vsync() const { return vsync_; }
     // True when the game's rasterizer draws the frames (no hardware renderer).
     bool rasterized() const { return rasterizer_ != nullptr; }
+    // The game's rasterizer, when it draws the frames.
+    const FrameRasterizer* rasterizer() const { return rasterizer_.get(); }
     // Hands the events since the last call to the engine's input; false when the window was
     // closed.
     bool pollEvents(Engine& engine);
@@ -54,6 +56,7 @@ class SdlWindow : public RenderOutput {
     bool vsync_ = false;
     bool videoStarted_ = false;
     bool mouseDown_ = false;
+    bool shown_ = false; // a frame has been presented
 };
 
 } // namespace woolly

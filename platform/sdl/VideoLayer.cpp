@@ -6,9 +6,11 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/input/Application.h"
 #include "platform/input/Input.h"
+#include "platform/render/FrameRasterizer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRasters.h"
 #include "platform/sdl/SdlDeviceShell.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareFrame.h"
@@ -146,7 +148,6 @@ int VideoLayer::playInWindow(const std::string& firstScene, const WindowOptions&
         last = now;
         engine_.advanceFrame(dt);
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-        if (frameMs.empty() && profile.enabled()) profile.mark("first frame shown");
         if (options.profileFrames || frameMs.empty()) frameMs.push_back(spent * 1000);
         if (options.exitAfterFirstFrame) break;
         // Without vsync (or when the game asks for fewer frames), wait out the frame.
@@ -163,6 +164,14 @@ int VideoLayer::playInWindow(const std::string& firstScene, const WindowOptions&
                     sorted.size(), options.width, options.height, sorted[sorted.size() / 2],
                     sorted[sorted.size() * 9 / 10], sorted.back(),
                     window.rasterized() ? "drawn by the game" : "drawn by SDL");
+        const Renderer& renderer = Renderer::of(engine_);
+        std::printf("memory: sprite rasters %.1f MB (cap %.0f MB), the drawer's copies %.1f MB; %lld frames "
+                    "held while rasters were made\n",
+                    static_cast<double>(SpriteRasters::instance().bytesKept()) / (1 << 20),
+                    static_cast<double>(SpriteRasters::instance().budget()) / (1 << 20),
+                    window.rasterizer() ? static_cast<double>(window.rasterizer()->bytesKept()) / (1 << 20)
+                                        : 0.0,
+                    static_cast<long long>(renderer.framesHeld()));
     }
     return 0;
 }

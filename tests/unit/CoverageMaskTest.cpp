@@ -4,6 +4,8 @@
 #include "platform/render/Sprite.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace woolly {
@@ -57,6 +59,57 @@ TEST(CoverageMask, EdgesArePartlyCovered) {
     EXPECT_FLOAT_EQ(s.at(10, 4), 0);
 }
 
+// A mask that keeps a band of rows gives each of its pixels exactly as the whole mask does,
+// also for edges that start above the band, a reused mask, and the residue a row carries
+// past the right end of a shape.
+TEST(CoverageMask, ABandIsExactlyItsRowsOfTheWhole) {
+    struct Case {
+        const char* what;
+        std::function<void(CoverageMask&)> draw;
+    };
+    const std::vector<Vec2> star = {{20, 1}, {26, 38}, {2, 12}, {38, 12}, {14, 38}};
+    const Case cases[] = {
+        {"long slanted edges across every band",
+         [](CoverageMask& m) {
+             m.fillPolygon({{3.3f, -2.1f}, {37.9f, 5.7f}, {29.2f, 41.4f}, {0.4f, 30.1f}});
+         }},
+        {"thin sliver",
+         [](CoverageMask& m) {
+             m.fillPolygon({{1, 0.2f}, {39.5f, 17.9f}, {1.2f, 0.9f}});
+         }},
+        {"even-odd star",
+         [&](CoverageMask& m) {
+             m.setEvenOdd(true);
+             m.fillPolygon(star);
+         }},
+        {"round stroke",
+         [](CoverageMask& m) {
+             m.strokePolyline({{2, 3}, {30, 17.5f}, {8, 36}}, false, 3.3f);
+         }},
+        {"mitred, closed",
+         [&](CoverageMask& m) {
+             m.strokePolyline(star, true, 2.2f, CoverageMask::Cap::Butt, CoverageMask::Join::Miter, 4);
+         }},
+    };
+    for (const auto& c : cases) {
+        CoverageMask whole(40, 40);
+        c.draw(whole);
+        CoverageMask band(40, 40);
+        for (int first : {0, 7, 16, 33}) {
+            band.setBand(first, 9);
+            // Something else first, cleared away, as when the mask goes from shape to shape.
+            band.fillPolygon({{0, 0}, {40, 0}, {40, 40}});
+            band.at(0, first);
+            band.clear();
+            c.draw(band);
+            for (int y = first; y < std::min(40, first + 9); ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(band.at(x, y), whole.at(x, y)) << c.what << " at " << x << ", " << y;
+            EXPECT_EQ(band.at(5, first + 9), 0) << "outside the band";
+        }
+    }
+}
+
 TEST(SpriteRaster, CircleHasSoftEdgesAndSolidMiddle) {
     Sprite sprite;
     sprite.size = {1, 1};
@@ -83,9 +136,17 @@ TEST(SpriteRaster, CircleHasSoftEdgesAndSolidMiddle) {
     // The rim of a circle of radius 16 px crosses about 2 pi r pixels partly.
     EXPECT_GT(partial, 60);
     EXPECT_NEAR(alphaSum, 3.14159f * 16 * 16, 1.5f);
-    // Clear pixels next to the art carry its colour, so filtering brings in no dark fringe.
-    EXPECT_EQ(img->pixel(20, 2)[3], 0);
-    EXPECT_EQ(img->pixel(20, 3)[0], 255);
+    // Premultiplied: no channel above its alpha, clear pixels all clear. The border repeats
+    // the edge, so that drawing can sample up to it without looking where it ends.
+    for (int y = -1; y <= 40; ++y)
+        for (int x = -1; x <= 40; ++x) {
+            const std::uint8_t* p = img->pixel(x, y);
+            ASSERT_LE(p[0], p[3]) << x << ", " << y;
+            ASSERT_EQ(p[1], 0) << x << ", " << y;
+        }
+    EXPECT_EQ(img->pixel(20, 2)[0], 0);
+    EXPECT_EQ(std::memcmp(img->pixel(-1, 20), img->pixel(0, 20), 4), 0);
+    EXPECT_EQ(std::memcmp(img->pixel(20, 40), img->pixel(20, 39), 4), 0);
 }
 
 } // namespace

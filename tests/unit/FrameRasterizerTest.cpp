@@ -205,6 +205,11 @@ TEST(FrameRasterizer, MatchesThePlainReference) {
              quad(l, t, {1301, 699}, {200, 120}, -20, {1, 0.5f, 1, 1});
          },
          8},
+        {"shown far larger than the frame: its copy made in tiles, those on the frame",
+         [](DrawList& l, const Texture& t) {
+             quad(l, t, {1300, 700}, {9000, 4400}, 0, {1, 0.9f, 1, 0.8f});
+         },
+         0},
         {"raw triangles, coloured corners",
          [](DrawList& l, const Texture&) {
              const DrawVertex v[4] = {{{100, 100}, {}, {1, 0, 0, 1}},
@@ -268,6 +273,25 @@ TEST(FrameRasterizer, SameFrameOnAnyThreadCountAndFromKeptCopies) {
         EXPECT_EQ(draw(one), first) << "frame " << frame;
     // By now the turned sprites come from their kept copies.
     EXPECT_LT(one.trianglesLastFrame(), firstTriangles);
+}
+
+} // namespace
+} // namespace woolly
+
+namespace woolly {
+namespace {
+
+// A copy far larger than the frame keeps only the tiles the frame shows.
+TEST(FrameRasterizer, AHugeCopyKeepsOnlyWhatTheFrameShows) {
+    DrawList list;
+    quad(list, testArt(), {960, 540}, {16000, 8000}, 0, {1, 1, 1, 1}); // 4000 x 2000 pixels
+    list.sort();
+    FrameRasterizer r(2);
+    auto img = PixelBuffer::make(kW, kH);
+    r.draw(list, {0, 0, 0, 1}, *img);
+    const std::size_t whole = std::size_t{4000} * 2000 * 4;
+    EXPECT_GT(r.bytesKept(), std::size_t{kW} * kH * 4);
+    EXPECT_LT(r.bytesKept(), whole / 8);
 }
 
 } // namespace

@@ -229,9 +229,11 @@ TEST(SvgReader, ColoursOpacityAndGradients) {
         ASSERT_TRUE(s) << c.name;
         const auto img = s->rasterize(4);
         const std::uint8_t* px = at(*img, c.x, c.y);
-        EXPECT_NEAR(px[0], c.r, 6) << c.name;
-        EXPECT_NEAR(px[1], c.g, 6) << c.name;
-        EXPECT_NEAR(px[2], c.b, 6) << c.name;
+        // Rasters are premultiplied: each colour carries its alpha.
+        const double k = c.a / 255.0;
+        EXPECT_NEAR(px[0], c.r * k, 6) << c.name;
+        EXPECT_NEAR(px[1], c.g * k, 6) << c.name;
+        EXPECT_NEAR(px[2], c.b * k, 6) << c.name;
         EXPECT_NEAR(px[3], c.a, 3) << c.name;
     }
 }
