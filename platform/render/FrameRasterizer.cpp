@@ -183,11 +183,12 @@ bool nearWhole(float v) {
 } // namespace
 
 struct FrameRasterizer::Piece {
-    enum class Kind : std::uint8_t { Fill, Copy, Stretch, Triangle };
+    enum class Kind : std::uint8_t { Fill, Copy, Resample, Stretch, Triangle };
     Kind kind = Kind::Fill;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels it may touch, half open
     const Premultiplied* texture = nullptr;
-    std::uint32_t colour = 0; // Fill: premultiplied
+    const Scaled* resampled = nullptr; // Resample: the copy not made, whose texels are sampled
+    std::uint32_t colour = 0;          // Fill: premultiplied
     Tint tint;
     // Copy: the texel of pixel (ox, oy), and which way the texels run.
     int ox = 0, oy = 0, tx = 0, ty = 0, stepX = 1, stepY = 1;
@@ -405,10 +406,9 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::premultiplied(const Textu
     return &p;
 }
 
-const FrameRasterizer::Premultiplied* FrameRasterizer::scaled(const Texture& texture,
-                                                              const Premultiplied& from, int width,
-                                                              int height, float u0, float u1, float v0,
-                                                              float v1, int tile) {
+const FrameRasterizer::Scaled* FrameRasterizer::scaled(const Texture& texture, const Premultiplied& from,
+                                                       int width, int height, float u0, float u1, float v0,
+                                                       float v1, int tile) {
     if (width <= 0 || height <= 0) return nullptr;
     auto q = [](float t) { return static_cast<std::int64_t>(std::llround(static_cast<double>(t) * 4096.0)); };
     const ScaledKey key{texture->id(), width, height, q(u0), q(u1), q(v0), q(v1), tile};
@@ -425,25 +425,35 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::scaled(const Texture& tex
         slot->image.height = tile >= 0 ? std::min(kTile, height - slot->j0) : height;
         slot->from = &from;
         slot->u0 = u0, slot->u1 = u1, slot->v0 = v0, slot->v1 = v1;
+    } else if (!slot->made && slot->lastFrame != frame_) {
+        slot->made = true;
         toResample_.push_back(slot.get());
     }
     slot->lastFrame = frame_;
-    return &slot->image;
+    return slot.get();
 }
 
-// Texel (i, j) of the copy samples the source where the centre of that pixel of the shown
-// rectangle falls.
+// Texel i of the copy samples the source where the centre of pixel i of the whole shown
+// rectangle falls (drawn from the copy, or sampled the same way as it is drawn).
+namespace {
+inline int copyU(const FrameRasterizer::Scaled& s, int i) {
+    const float du = (s.u1 - s.u0) / static_cast<float>(s.fullWidth);
+    return fixed8(s.u0 + (static_cast<float>(s.i0 + i) + 0.5f) * du - 0.5f);
+}
+inline int copyV(const FrameRasterizer::Scaled& s, int j) {
+    const float dv = (s.v1 - s.v0) / static_cast<float>(s.fullHeight);
+    return fixed8(s.v0 + (static_cast<float>(s.j0 + j) + 0.5f) * dv - 0.5f);
+}
+} // namespace
+
 void FrameRasterizer::resample(Scaled& s) {
     Premultiplied& out = s.image;
     out.allocate(out.width, out.height);
-    // Steps of the whole copy, so that a tile holds exactly its part of it.
-    const float du = (s.u1 - s.u0) / static_cast<float>(s.fullWidth);
-    const float dv = (s.v1 - s.v0) / static_cast<float>(s.fullHeight);
     for (int j = 0; j < out.height; ++j) {
-        const int v = fixed8(s.v0 + (static_cast<float>(s.j0 + j) + 0.5f) * dv - 0.5f);
+        const int v = copyV(s, j);
         std::uint32_t* row = out.row(j);
         for (int i = 0; i < out.width; ++i)
-            row[i] = sample(*s.from, fixed8(s.u0 + (static_cast<float>(s.i0 + i) + 0.5f) * du - 0.5f), v);
+            row[i] = sample(*s.from, copyU(s, i), v);
     }
     out.repeatEdges();
 }
@@ -469,6 +479,14 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
         for (std::size_t j = k; j < k + 3; ++j)
             if (ix[j] < 0 || static_cast<std::size_t>(ix[j]) >= vs.size()) return false;
         return true;
+    };
+
+    // A piece drawn from a resampled copy, or sampled as the copy would be while it has none.
+    auto fromCopy = [](Piece& piece, const Scaled& copy) {
+        piece.kind = copy.made ? Piece::Kind::Copy : Piece::Kind::Resample;
+        piece.texture = &copy.image;
+        piece.resampled = &copy;
+        piece.tx = piece.ty = 0;
     };
 
     // Two triangles sharing a diagonal of an upright rectangle, one colour, the texture laid
@@ -562,29 +580,26 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
                 for (int ty = (seen.y0 - piece.y0) / kTile; ty <= (seen.y1 - 1 - piece.y0) / kTile; ++ty)
                     for (int tx = (seen.x0 - piece.x0) / kTile; tx <= (seen.x1 - 1 - piece.x0) / kTile;
                          ++tx) {
-                        const Premultiplied* part = scaled(c.texture, *tex, fw, fh, uL * tw, uR * tw, vT * th,
-                                                           vB * th, ty * across + tx);
+                        const Scaled* part = scaled(c.texture, *tex, fw, fh, uL * tw, uR * tw, vT * th,
+                                                    vB * th, ty * across + tx);
                         Piece t = piece;
-                        t.kind = Piece::Kind::Copy;
-                        t.texture = part;
+                        fromCopy(t, *part);
                         t.ox = piece.x0 + tx * kTile, t.oy = piece.y0 + ty * kTile;
-                        t.tx = t.ty = 0;
-                        const Box box = Box{t.ox, t.oy, t.ox + part->width, t.oy + part->height}.meet(seen);
+                        const Box box =
+                            Box{t.ox, t.oy, t.ox + part->image.width, t.oy + part->image.height}.meet(seen);
                         t.x0 = box.x0, t.y0 = box.y0, t.x1 = box.x1, t.y1 = box.y1;
                         pieces_.push_back(t);
                     }
                 ++rectangles_;
                 return true;
-            } else if (const Premultiplied* sized =
+            } else if (const Scaled* sized =
                            area <= kMostScaledPixels
                                ? scaled(c.texture, *tex, piece.x1 - piece.x0, piece.y1 - piece.y0, uL * tw,
                                         uR * tw, vT * th, vB * th)
                                : nullptr) {
                 // Shown at another size: a copy resampled to the whole pixels it covers.
-                piece.kind = Piece::Kind::Copy;
-                piece.texture = sized;
+                fromCopy(piece, *sized);
                 piece.ox = piece.x0, piece.oy = piece.y0;
-                piece.tx = piece.ty = 0;
             } else {
                 piece.kind = Piece::Kind::Stretch;
                 piece.uB = spanU / (xmax - xmin);
@@ -781,6 +796,20 @@ void FrameRasterizer::drawBand(int by0, int by1, std::uint32_t* pixels, int widt
                         const std::uint32_t s = src[tx];
                         if (s >> 24) row[x] = over(row[x], modulate(s, p.tint));
                     }
+                }
+            }
+            break;
+        }
+        case Piece::Kind::Resample: {
+            const Scaled& copy = *p.resampled;
+            const bool plain = p.tint.plain();
+            for (int y = y0; y < y1; ++y) {
+                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
+                const int v = copyV(copy, y - p.oy);
+                for (int x = x0; x < x1; ++x) {
+                    std::uint32_t s = sample(*copy.from, copyU(copy, x - p.ox), v);
+                    if (!plain) s = modulate(s, p.tint);
+                    blend(row[x], s);
                 }
             }
             break;

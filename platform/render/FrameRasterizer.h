@@ -83,6 +83,9 @@ class FrameRasterizer {
         int fullWidth = 0, fullHeight = 0;
         int i0 = 0, j0 = 0;
         std::uint64_t lastFrame = 0;
+        // Made the second time it is shown: something that changes size every frame is
+        // sampled as it is drawn, exactly as its copy would hold it, and leaves no copy.
+        bool made = false;
     };
     // A turned sprite drawn once into a copy of its own (premultiplied, untinted), kept while
     // it comes again the same. `made` once its triangles are set up.
@@ -113,8 +116,8 @@ class FrameRasterizer {
   private:
     const Premultiplied* premultiplied(const Texture& texture);
     // The copy of `from` shown at width x height, or its tile `tile` (-1: whole).
-    const Premultiplied* scaled(const Texture& texture, const Premultiplied& from, int width, int height,
-                                float u0, float u1, float v0, float v1, int tile = -1);
+    const Scaled* scaled(const Texture& texture, const Premultiplied& from, int width, int height, float u0,
+                         float u1, float v0, float v1, int tile = -1);
     static void resample(Scaled& s);
     void prepare(const DrawList& list, int width, int height);
     void addCommand(const DrawCommand& c, float sx, float sy, int width, int height);

@@ -165,8 +165,13 @@ void SpriteRaster::drawBand(int band) {
             d[3] = static_cast<std::uint8_t>(alpha);
         }
     }
-    // Keep the last sprite's memory no longer than it is needed.
-    if (s.acc.capacity() > (std::size_t{1} << 20)) std::vector<float>().swap(s.acc);
+}
+
+void SpriteRaster::releaseScratch() {
+    Scratch& s = scratch();
+    s.mask = CoverageMask(0, 0);
+    std::vector<float>().swap(s.acc);
+    std::vector<std::vector<float>>().swap(s.below);
 }
 
 std::shared_ptr<PixelBuffer> SpriteRaster::finish() {

@@ -26,6 +26,8 @@ class SpriteRaster {
     int bands() const { return (height_ + kBandRows - 1) / kBandRows; }
     void drawBand(int band);
     std::shared_ptr<PixelBuffer> finish();
+    // Lets go of this thread's working memory (kept from band to band while a raster is made).
+    static void releaseScratch();
 
   private:
     struct Outline {

@@ -64,6 +64,7 @@ void SpriteRasters::start(const Sprite& sprite, int rung, Entry& entry) {
                 job->raster.drawBand(band);
                 if (--job->bandsLeft == 0) finished(key, job);
             }
+            SpriteRaster::releaseScratch();
         });
 }
 

@@ -281,7 +281,8 @@ TEST(FrameRasterizer, SameFrameOnAnyThreadCountAndFromKeptCopies) {
 namespace woolly {
 namespace {
 
-// A copy far larger than the frame keeps only the tiles the frame shows.
+// A resampled copy is made when the same size is shown again, and one far larger than the
+// frame keeps only the tiles the frame shows.
 TEST(FrameRasterizer, AHugeCopyKeepsOnlyWhatTheFrameShows) {
     DrawList list;
     quad(list, testArt(), {960, 540}, {16000, 8000}, 0, {1, 1, 1, 1}); // 4000 x 2000 pixels
@@ -289,9 +290,12 @@ TEST(FrameRasterizer, AHugeCopyKeepsOnlyWhatTheFrameShows) {
     FrameRasterizer r(2);
     auto img = PixelBuffer::make(kW, kH);
     r.draw(list, {0, 0, 0, 1}, *img);
+    const std::size_t art = r.bytesKept(); // the art's own premultiplied copy
+    EXPECT_LT(art, 4096u) << "shown once: sampled as drawn, no copy of it";
+    r.draw(list, {0, 0, 0, 1}, *img);
     const std::size_t whole = std::size_t{4000} * 2000 * 4;
-    EXPECT_GT(r.bytesKept(), std::size_t{kW} * kH * 4);
-    EXPECT_LT(r.bytesKept(), whole / 8);
+    EXPECT_GT(r.bytesKept() - art, std::size_t{kW} * kH * 4);
+    EXPECT_LT(r.bytesKept() - art, whole / 8);
 }
 
 } // namespace
