@@ -70,7 +70,7 @@ Color Renderer::buildFrame(Engine& engine, DrawList& out) {
 }
 
 void Renderer::sceneChanged(Engine& engine) {
-    if (!output_ || !sprites_) return;
+    if (!output_ || !sprites_ || !SpriteRasters::instance().madeAhead()) return;
     // What the scene shows as it starts: asked for now, made on the workers.
     SpriteRasters::Gathering ahead;
     DrawList scratch;

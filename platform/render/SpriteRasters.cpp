@@ -44,9 +44,20 @@ SpriteRasters::~SpriteRasters() = default;
 
 TaskPool& SpriteRasters::pool() {
     // Made with the first raster: a headless run never starts these threads. One at least, so
-    // that work asked for ahead of need goes on while the game waits out a frame.
-    if (!pool_) pool_ = std::make_unique<TaskPool>(std::max(1u, BandWorkers::usableThreads() - 1));
+    // that work asked for ahead of need goes on while the game waits out a frame; none in a
+    // web page without shared memory, where whoever needs a raster makes it.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    const unsigned helpers = 0;
+#else
+    const unsigned helpers = std::max(1u, BandWorkers::usableThreads() - 1);
+#endif
+    if (!pool_) pool_ = std::make_unique<TaskPool>(helpers);
     return *pool_;
+}
+
+bool SpriteRasters::madeAhead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pool().threads() > 0;
 }
 
 void SpriteRasters::start(const Sprite& sprite, int rung, Entry& entry) {

@@ -37,6 +37,8 @@ class SpriteRasters {
     void nextFrame();
     // Whether any raster is under way.
     bool busy() const { return underWay_.load() > 0; }
+    // Whether rasters asked for ahead are made while the game goes on (there are workers).
+    bool madeAhead();
 
     void setBudget(std::size_t bytes);
     std::size_t budget() const;
