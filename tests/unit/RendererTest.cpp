@@ -57,6 +57,64 @@ TEST(Renderer, GathersOnlyFramesThatAreDrawn) {
     r.removeSource(&source);
 }
 
+// Art that takes a while to make: 2000 x 2000 pixels of overlapping gradient discs.
+std::shared_ptr<Sprite> slowArt(const char* name) {
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->size = {20, 20};
+    s->pixelsPerUnit = 100;
+    for (int i = 0; i < 40; ++i) {
+        SpriteShape disc;
+        disc.center = {10, 10};
+        disc.radii = {10.0f - 0.2f * static_cast<float>(i), 0};
+        disc.fill.kind = Paint::Kind::Radial;
+        disc.fill.from = {10, 10};
+        disc.fill.radius = 10;
+        disc.fill.stops = {{0, {1, 1, 0, 1}}, {1, {0, 0.5f, 1, 0.5f}}};
+        s->shapes.push_back(disc);
+    }
+    return s;
+}
+
+// With an output, a scene's rasters are asked for as it starts and made on the workers: its
+// frames are not presented until they are ready (the window keeps the last one), at most for
+// half a second; the first frame of all is never held.
+TEST(Renderer, ANewScenesRastersAreMadeWhileTheLastFrameStaysShown) {
+    Engine engine;
+    SpriteLibrary sprites;
+    sprites.add(slowArt("First"));
+    sprites.add(slowArt("Next"));
+    Renderer& r = Renderer::of(engine);
+    r.setSprites(&sprites);
+    CountingOutput window;
+    r.setOutput(&window);
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->add<Camera>();
+    auto* art = engine.createObject("Art")->add<SpriteRenderer>();
+    art->setSprite("First");
+    const double frame = 1.0 / 60;
+    r.sceneChanged(engine); // what a scene switch does once the scene's objects are made
+    engine.advanceFrame(frame);
+    EXPECT_EQ(window.frames, 1) << "nothing was shown yet: the first frame waits for its art";
+
+    art->setSprite("Next");
+    r.sceneChanged(engine);
+    engine.advanceFrame(frame);
+    EXPECT_EQ(window.frames, 1) << "held while its art is made";
+    EXPECT_EQ(r.framesHeld(), 1);
+    int frames = 1;
+    while (window.frames == 1 && frames < 40) {
+        engine.advanceFrame(frame);
+        ++frames;
+    }
+    EXPECT_EQ(window.frames, 2);
+    EXPECT_LE(frames, 32) << "held for half a second at most";
+    engine.advanceFrame(frame);
+    EXPECT_EQ(window.frames, 3);
+    r.setOutput(nullptr);
+    r.setSprites(nullptr);
+}
+
 TEST(Renderer, SpritesAreOrderedAndSeenThroughTheCamera) {
     Engine engine;
     SpriteLibrary sprites;
