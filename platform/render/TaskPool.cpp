@@ -31,33 +31,32 @@ void TaskPool::post(std::function<void()> piece) {
     posted_.notify_one();
 }
 
+// Takes the first piece and runs it with the lock let go.
+void TaskPool::runFirst(std::unique_lock<std::mutex>& lock) {
+    auto piece = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    piece();
+    lock.lock();
+    finished_.notify_all();
+}
+
 void TaskPool::loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         posted_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        auto piece = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        piece();
-        lock.lock();
-        finished_.notify_all();
+        runFirst(lock);
     }
 }
 
 void TaskPool::runUntil(const std::function<bool()>& done) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!done()) {
-        if (queue_.empty()) {
+        if (queue_.empty())
             finished_.wait(lock);
-            continue;
-        }
-        auto piece = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        piece();
-        lock.lock();
-        finished_.notify_all();
+        else
+            runFirst(lock);
     }
 }
 

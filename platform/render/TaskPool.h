@@ -26,6 +26,7 @@ class TaskPool {
 
   private:
     void loop();
+    void runFirst(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::condition_variable posted_;
