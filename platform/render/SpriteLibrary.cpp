@@ -1,5 +1,6 @@
 #include "platform/render/SpriteLibrary.h"
 
+#include "platform/render/BandWorkers.h"
 #include "platform/render/SvgReader.h"
 
 #include <algorithm>
@@ -26,14 +27,32 @@ void SpriteLibrary::loadFolder(const std::filesystem::path& folder, std::vector<
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".svg") files.push_back(it->path());
     std::sort(files.begin(), files.end());
-    for (const auto& path : files) {
-        std::ifstream in(path, std::ios::binary);
+    // The files are read on a few threads, then taken in order, so the library and its
+    // problems come out as if read one after the other.
+    struct Read {
+        std::string file;
+        std::shared_ptr<Sprite> sprite;
+        std::vector<std::string> problems;
+    };
+    std::vector<Read> read(files.size());
+    BandWorkers readers(std::min(8u, BandWorkers::usableThreads()));
+    readers.run(files.size(), [&](std::size_t i) {
+        std::ifstream in(files[i], std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        const std::string name = path.stem().string();
-        loadText(ss.str(), name, display ? display(path) : path.string(), problems);
+        read[i].file = display ? display(files[i]) : files[i].string();
+        read[i].sprite = SvgReader::read(ss.str(), files[i].stem().string(), read[i].file, read[i].problems);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = files[i].stem().string();
+        if (sprites_.count(name)) {
+            problems.push_back(read[i].file + ": a sprite named \"" + name + "\" is already loaded");
+            continue;
+        }
+        problems.insert(problems.end(), read[i].problems.begin(), read[i].problems.end());
+        add(std::move(read[i].sprite));
         if (has(name) && !folders_.count(name))
-            folders_[name] = path.parent_path().lexically_relative(folder).generic_string();
+            folders_[name] = files[i].parent_path().lexically_relative(folder).generic_string();
     }
 }
 
