@@ -233,7 +233,7 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("StopWalkHere", &Level12::StopWalkHere)
         .op("ClearWait", &Level12::ClearWait)
         .op("FailWait", &Level12::FailWait)
-        .readsChild("0", Options::Right);
+        .readsChild("0", Options::Right, {"12.2"});
     registry.add<ManController>("ManController")
         .field("man", &ManController::man)
         .field("finalPos", &ManController::finalPos)
@@ -256,7 +256,9 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("MoleBehave", &Level13::MoleBehave)
         .op("ExplodeIt", &Level13::ExplodeIt)
         .op("SadLion", &Level13::SadLion)
-        .op("ClearWait", &Level13::ClearWait);
+        .op("ClearWait", &Level13::ClearWait)
+        .readsChild("0", Options::Wrong, {"13.2"})
+        .readsChild("1", Options::Wrong, {"13.2"});
 }
 
 } // namespace woolly
