@@ -82,6 +82,17 @@ struct GameHarness {
         UISystem::of(engine).tapButton(*b);
     }
     GameObject* find(const std::string& name) { return engine.tryFindByName(name); }
+    // In "_TestTwoStops": the first stop cleared, the second failed; true once the continue
+    // offer shows.
+    bool reachTheContinueOffer() {
+        if (!until("\"phase\":\"91.1\"")) return false;
+        seconds(1.25);
+        tap("Option A");
+        if (!until("\"phase\":\"91.2\"")) return false;
+        seconds(1.25);
+        tap("Option B");
+        return until("\"name\":\"continue\",\"shown\":true");
+    }
     // How many trace lines so far contain `a` (and `b`, when given).
     int linesWith(const std::string& a, const std::string& b = "") {
         int n = 0;

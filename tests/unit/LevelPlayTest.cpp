@@ -39,13 +39,7 @@ TEST(LevelPlay, AGreenFlagHidesTheGroupAndTheBarEasesToTheNewShare) {
 TEST(LevelPlay, TheCountdownStartsTheNoNeedAnimationAtThreeAndSpendsTheButtonAfterZero) {
     GameHarness g;
     g.start("_TestTwoStops");
-    ASSERT_TRUE(g.until("\"phase\":\"91.1\""));
-    g.seconds(1.25);
-    g.tap("Option A");
-    ASSERT_TRUE(g.until("\"phase\":\"91.2\""));
-    g.seconds(1.25);
-    g.tap("Option B");
-    ASSERT_TRUE(g.until("\"name\":\"continue\",\"shown\":true"));
+    ASSERT_TRUE(g.reachTheContinueOffer());
     Animator* noNeed = g.find("No need Btn")->get<Animator>();
     GameObject* cont = g.find("ContinueBtn");
     EXPECT_FALSE(noNeed->enabled());

@@ -83,13 +83,7 @@ TEST(SheepLook, ThePopUpSheepWearsTheChosenSheep) {
         } else {
             g.start("_TestTwoStops");
             g.engine.prefs().writeString("CurrentSheep", c.sheep);
-            ASSERT_TRUE(g.until("\"phase\":\"91.1\""));
-            g.seconds(1.25);
-            g.tap("Option A");
-            ASSERT_TRUE(g.until("\"phase\":\"91.2\""));
-            g.seconds(1.25);
-            g.tap("Option B");
-            ASSERT_TRUE(g.until("\"name\":\"continue\",\"shown\":true"));
+            ASSERT_TRUE(g.reachTheContinueOffer());
             g.tap("No need Btn");
             ASSERT_TRUE(g.until("\"name\":\"fail\",\"shown\":true"));
         }
