@@ -198,7 +198,8 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .field("rightObj", &Level11::rightObj)
         .field("LoopOnce", &Level11::LoopOnce)
         .op("subPartiWait", &Level11::subPartiWait)
-        .op("ClearWait", &Level11::ClearWait);
+        .op("ClearWait", &Level11::ClearWait)
+        .readsChild("0", Options::Wrong, {"11.2"});
     registerLevelScript<Level19>(registry, "Level19")
         .field("sAnim", &Level19::sAnim)
         .field("RoarClip", &Level19::RoarClip)
