@@ -12,6 +12,7 @@
 #include "game/levels/Level17.h"
 #include "game/levels/Level19.h"
 #include "game/levels/Level2.h"
+#include "game/levels/Level20.h"
 #include "game/levels/Level3.h"
 #include "game/levels/Level4.h"
 #include "game/levels/Level5.h"
@@ -260,6 +261,23 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("ClearWait", &Level13::ClearWait)
         .readsChild("0", Options::Wrong, {"13.2"})
         .readsChild("1", Options::Wrong, {"13.2"});
+    registerLevelScript<Level20>(registry, "Level20")
+        .field("sAnim", &Level20::sAnim)
+        .field("BeeOffset", &Level20::BeeOffset)
+        .field("roarClip", &Level20::roarClip)
+        .field("isWin", &Level20::isWin)
+        .field("pBool", &Level20::pBool)
+        .field("IsCleared", &Level20::IsCleared)
+        .field("GoOnFlower", &Level20::GoOnFlower)
+        .field("LoopOnce", &Level20::LoopOnce)
+        .field("HoneyNest", &Level20::HoneyNest)
+        .op("ClearAfter", &Level20::ClearAfter)
+        .op("partiManage", &Level20::partiManage)
+        .op("BehaveAfter", &Level20::BehaveAfter)
+        .op("Clearlevel", &Level20::Clearlevel)
+        .op("StopLoop", &Level20::StopLoop)
+        .readsChild("0", Options::All, {"20.3"})
+        .readsChild("1", Options::All, {"20.3"});
 }
 
 } // namespace woolly
