@@ -70,6 +70,7 @@ Color Renderer::buildFrame(Engine& engine, DrawList& out) {
 }
 
 void Renderer::sceneChanged(Engine& engine) {
+    sceneShown_ = false;
     if (!output_ || !sprites_ || !SpriteRasters::instance().madeAhead()) return;
     // What the scene shows as it starts: asked for now, made on the workers.
     SpriteRasters::Gathering ahead;
@@ -81,7 +82,10 @@ void Renderer::draw(Engine& engine) {
     if (!output_) return;
     SpriteRasters& rasters = SpriteRasters::instance();
     const double now = engine.clock().unscaledTime();
-    if (rasters.busy() && framesDrawn_ > 0 && (heldFrom_ < 0 || now - heldFrom_ < kMostHeldSeconds)) {
+    // Only as a scene starts: later, a raster it needs anew (a sprite grown past its rung) is
+    // waited for, its bands shared out, rather than the picture standing still.
+    if (!sceneShown_ && rasters.busy() && framesDrawn_ > 0 &&
+        (heldFrom_ < 0 || now - heldFrom_ < kMostHeldSeconds)) {
         SpriteRasters::Gathering ahead;
         buildFrame(engine, frame_);
         if (ahead.missing() > 0) {
@@ -91,6 +95,7 @@ void Renderer::draw(Engine& engine) {
         }
     }
     heldFrom_ = -1;
+    sceneShown_ = true;
     const Color clear = buildFrame(engine, frame_);
     output_->present(frame_, clear);
     ++framesDrawn_;

@@ -28,10 +28,10 @@ class RenderOutput {
 // for screenshots.
 //
 // With an output, a new scene's sprite rasters are asked for as soon as its objects are made,
-// and made on worker threads (SpriteRasters). Until those its frames need are ready, the
-// output keeps showing the last frame presented (the scene before, or the splash) while the
-// game goes on; after `kMostHeldSeconds` of that, or when nothing was shown yet, the frame
-// waits for its rasters instead.
+// and made on worker threads (SpriteRasters). Until those its first frame needs are ready,
+// the output keeps showing the last frame presented (the scene before, or the splash) while
+// the game goes on; after `kMostHeldSeconds` of that, or when nothing was shown yet, the frame
+// waits for its rasters instead. Once a frame of the scene is shown, nothing is held.
 class Renderer : public EngineSystem {
   public:
     static constexpr float kCanvasWidth = 1920;
@@ -78,7 +78,8 @@ class Renderer : public EngineSystem {
     DrawList frame_;
     std::int64_t framesDrawn_ = 0;
     std::int64_t framesHeld_ = 0;
-    double heldFrom_ = -1; // when the frames held in a row began (unscaled time), or -1
+    double heldFrom_ = -1;    // when the frames held in a row began (unscaled time), or -1
+    bool sceneShown_ = false; // a frame of the current scene has been presented
     SafeArea safeArea_;
 };
 

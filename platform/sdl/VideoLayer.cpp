@@ -146,14 +146,18 @@ int VideoLayer::playInWindow(const std::string& firstScene, const WindowOptions&
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / ticksPerSecond;
         last = now;
+        const std::int64_t presented = Renderer::of(engine_).framesDrawn();
         engine_.advanceFrame(dt);
+        // A frame held back (its scene's art still being made) has no vsync to wait on.
+        const bool held = Renderer::of(engine_).framesDrawn() == presented;
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
         if (options.profileFrames || frameMs.empty()) frameMs.push_back(spent * 1000);
         if (options.exitAfterFirstFrame) break;
         // Without vsync (or when the game asks for fewer frames), wait out the frame.
         const int target = std::max(1, engine_.clock().targetFrameRate());
         const double wait = 1.0 / target - spent;
-        if ((!window.vsync() || target < 60) && wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        if ((!window.vsync() || target < 60 || held) && wait > 0.001)
+            SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
     Renderer::of(engine_).setOutput(nullptr);
     if (options.profileFrames && frameMs.size() > 1) {

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRasters.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -77,13 +78,14 @@ std::shared_ptr<Sprite> slowArt(const char* name) {
 }
 
 // With an output, a scene's rasters are asked for as it starts and made on the workers: its
-// frames are not presented until they are ready (the window keeps the last one), at most for
-// half a second; the first frame of all is never held.
+// first frame is not presented until they are ready (the window keeps the last one), at most
+// for half a second; the first frame of all is never held, nor one once the scene is shown.
 TEST(Renderer, ANewScenesRastersAreMadeWhileTheLastFrameStaysShown) {
     Engine engine;
     SpriteLibrary sprites;
     sprites.add(slowArt("First"));
     sprites.add(slowArt("Next"));
+    sprites.add(slowArt("Later"));
     Renderer& r = Renderer::of(engine);
     r.setSprites(&sprites);
     CountingOutput window;
@@ -111,6 +113,15 @@ TEST(Renderer, ANewScenesRastersAreMadeWhileTheLastFrameStaysShown) {
     EXPECT_LE(frames, 32) << "held for half a second at most";
     engine.advanceFrame(frame);
     EXPECT_EQ(window.frames, 3);
+
+    // Once the scene is shown, art it needs anew is waited for: the picture does not stand.
+    {
+        SpriteRasters::Gathering ahead;
+        sprites.find("Later")->texture(); // under way on the workers
+    }
+    art->setSprite("Later");
+    engine.advanceFrame(frame);
+    EXPECT_EQ(window.frames, 4);
     r.setOutput(nullptr);
     r.setSprites(nullptr);
 }
