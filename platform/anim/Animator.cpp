@@ -137,6 +137,17 @@ void Animator::advance(float dt) {
     posed_ = finished_;
 }
 
+GameObject* Animator::findTarget(const std::string& path) {
+    if (path.empty()) return &object();
+    if (path[0] != '@') return object().findPath(path);
+    // "@Name/Path": a path below a live object of the scene found by its name.
+    const std::string_view rest = std::string_view(path).substr(1);
+    const auto slash = rest.find('/');
+    GameObject* named = engine().tryFindByName(rest.substr(0, slash));
+    if (!named || slash == std::string_view::npos) return named;
+    return named->findPath(rest.substr(slash + 1));
+}
+
 void Animator::applyPose(const AnimationClip& clip, float time) {
     if (boundClip_ != &clip) {
         boundClip_ = &clip;
@@ -152,7 +163,7 @@ void Animator::applyPose(const AnimationClip& clip, float time) {
         const ClipCurve& curve = clip.curves[i];
         GameObject* target = bound_[i].get();
         if (!target) {
-            target = curve.path.empty() ? &object() : object().findPath(curve.path);
+            target = findTarget(curve.path);
             if (!target) continue;
             bound_[i] = target->ref();
         }

@@ -52,6 +52,9 @@ class Animator : public Component {
     void resolve();
     void enter(int state);
     void applyPose(const AnimationClip& clip, float time);
+    // A curve's object: "" is this one, "A/B" a path below it, "@Name/A/B" a path below the
+    // live object named Name (a clip that reaches into the scene around its object).
+    GameObject* findTarget(const std::string& path);
 
     bool resolved_ = false;
     std::shared_ptr<const AnimatorController> controller_;

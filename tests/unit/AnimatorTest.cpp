@@ -139,6 +139,28 @@ TEST(AnimationClips, CurvesReachDescendantsByPathAndColoursKeepUnanimatedChannel
     EXPECT_EQ(box->localRotation(), 0); // the missing path changed nothing else
 }
 
+TEST(AnimationClips, AtPathsReachIntoTheSceneByNameAndSkipWhatIsNotThere) {
+    AnimFixture fx;
+    GameObject* can = fx.engine.createObject("Can");
+    GameObject* grass = fx.engine.createObject("Grass");
+    GameObject* flames = fx.engine.createObject("Flames", grass);
+    GameObject* ash = fx.engine.createObject("Ash");
+    ash->setActive(false);
+    fx.animate(can, clipOf(R"({"curves": [
+        {"path": "@Grass/Flames", "property": "scale", "keys": [[0, 1], [1, 0]]},
+        {"path": "@Grass", "property": "position.x", "keys": [[0, 0], [1, 4]]},
+        {"path": "@Ash", "property": "position.x", "keys": [[0, 0], [1, 4]]},
+        {"path": "@Grass/Nothing", "property": "rotation", "keys": [[0, 5]]},
+        {"path": "@Nobody", "property": "rotation", "keys": [[0, 5]]}]})"));
+    fx.frames(31);
+    EXPECT_NEAR(flames->localScale().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(grass->localPosition().x, 2, 1e-4f);
+    EXPECT_EQ(ash->localPosition().x, 0) << "an inactive object is not found by its name";
+    EXPECT_EQ(can->localRotation(), 0);
+    EXPECT_EQ(grass->localRotation(), 0);
+    EXPECT_TRUE(fx.warnings().empty()) << "a curve whose object is missing is skipped quietly";
+}
+
 TEST(Animators, SwitchedOffMidClipFreezesAndResumesWhereItWas) {
     AnimFixture fx;
     GameObject* obj = fx.engine.createObject("Mover");
