@@ -100,9 +100,14 @@ void SelfController::CheckForAvailibility() {
             ownedPanel();
             return;
         }
-        if (GameObject* button = showOnly("CoinBuyButton", &SelfController::BuyFromCoin))
+        if (GameObject* button = showOnly("CoinBuyButton", &SelfController::BuyFromCoin)) {
             if (GameObject* label = button->child(1))
                 if (auto* t = label->get<Text>()) t->setText(std::to_string(SelfCoinValue));
+            // A price the player cannot pay yet shows on the button's grey skin; the button still
+            // answers a tap (with the toast), so only the look changes.
+            if (GameObject* skin = button->findChild("Unaffordable"))
+                skin->setActive(prefs.readInt(PrefKeys::Coins) < SelfCoinValue);
+        }
     } else if (IsGiftBased) {
         if (owned())
             ownedPanel();

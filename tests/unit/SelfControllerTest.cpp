@@ -122,3 +122,28 @@ TEST(SelfController, AToastShowsOnTopOfTheShopForTwoSeconds) {
     fx.seconds(0.2);
     EXPECT_NE(shop->childAt(shop->childCount() - 1)->name(), "ToastText");
 }
+
+TEST(SelfController, APriceThePlayerCannotPayIsDrawnGreyAndStillAnswersATap) {
+    // Item 0 costs 1000, item 1 100; the skin follows the item that last set the panel up.
+    const struct {
+        int coins;
+        int item;
+        bool grey;
+    } cases[] = {{999, 0, true}, {1000, 0, false}, {5000, 0, false},
+                 {0, 0, true},   {100, 1, false},  {99, 1, true}};
+    for (const auto& c : cases) {
+        ShopFixture fx([&](PreferenceStore& p) {
+            p.writeInt("Coins", c.coins);
+            p.writeString("Sheep1", ""); // item 1 for sale too
+        });
+        fx.item(c.item == 0 ? 1 : 0)->get<SelfController>()->CheckForAvailibility();
+        fx.item(c.item)->get<SelfController>()->CheckForAvailibility();
+        GameObject* button = fx.panel->findChild("CoinBuyButton");
+        EXPECT_EQ(button->findChild("Unaffordable")->activeSelf(), c.grey)
+            << c.coins << " coins, item " << c.item;
+        EXPECT_EQ(fx.panelText("CoinBuyButton"), c.item == 0 ? "1000" : "100");
+        button->get<Button>()->click();
+        EXPECT_EQ(fx.engine.prefs().readString("Sheep" + std::to_string(c.item)),
+                  c.grey ? "" : "IsAvailable");
+    }
+}
