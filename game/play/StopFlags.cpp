@@ -13,8 +13,19 @@ void StopFlags::GiveGreenFlag(Ref<GameObject> ObjToDisable) {
     gm_.engine().trace().write(
         "flag", {{"color", std::string("green")},
                  {"group", ObjToDisable ? TraceValue(ObjToDisable->name()) : TraceValue(nullptr)}});
-    if (GameObject* group = ObjToDisable.get()) group->setActive(false);
+    if (GameObject* group = ObjToDisable.get()) {
+        group->setActive(false);
+        showClearedMark(*group);
+    }
     gm_.callLater("WalkAgain", 0.5);
+}
+
+void StopFlags::showClearedMark(GameObject& group) {
+    GameObject* mark = gm_.engine().instantiate("Level/StopCleared", group.parent());
+    if (!mark) return;
+    Vec3 at = group.position();
+    at.z = 0;
+    mark->setPosition(at);
 }
 
 void StopFlags::GiveRedFlag() {

@@ -27,6 +27,10 @@ class StopFlags {
     void AfterRewardAdOfContinue();
 
   private:
+    // The cleared stop's mark ("Level/StopCleared": its sign turned to a tick) where its option
+    // group stood; it stays with the scene.
+    void showClearedMark(GameObject& group);
+
     GameManager& gm_;
 };
 

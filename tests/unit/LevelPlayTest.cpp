@@ -1,5 +1,6 @@
 // Level play seen from inside: the values and objects behind the trace lines.
 #include "platform/anim/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/unit/GameHarness.h"
@@ -10,6 +11,13 @@ using namespace woolly::test;
 namespace {
 float progress(GameHarness& g) {
     return g.find("LevelFillImg")->get<Image>()->fillAmount();
+}
+// The marks of cleared stops in the scene.
+std::vector<GameObject*> clearedMarks(GameHarness& g) {
+    std::vector<GameObject*> out;
+    for (SpriteRenderer* r : g.engine.findAllByType<SpriteRenderer>())
+        if (GameObject* p = r->object().parent(); p && p->name() == "StopCleared") out.push_back(p);
+    return out;
 }
 } // namespace
 
@@ -22,9 +30,15 @@ TEST(LevelPlay, AGreenFlagHidesTheGroupAndTheBarEasesToTheNewShare) {
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->activeSelf());
     g.seconds(1.25);
+    EXPECT_TRUE(clearedMarks(g).empty());
     g.tap("Option A");
     ASSERT_TRUE(g.until("\"color\":\"green\""));
     EXPECT_FALSE(group->activeSelf());
+    // Where the stop's sign stood, the mark of a cleared stop.
+    const auto marks = clearedMarks(g);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_NEAR(marks[0]->position().x, group->position().x, 1e-4f);
+    EXPECT_NEAR(marks[0]->position().y, group->position().y, 1e-4f);
     EXPECT_EQ(GameManager::clearedPhase, 0);
     g.seconds(0.5);
     EXPECT_EQ(GameManager::clearedPhase, 1);
@@ -42,15 +56,36 @@ TEST(LevelPlay, TheCountdownStartsTheNoNeedAnimationAtThreeAndSpendsTheButtonAft
     ASSERT_TRUE(g.reachTheContinueOffer());
     Animator* noNeed = g.find("No need Btn")->get<Animator>();
     GameObject* cont = g.find("ContinueBtn");
+    GameObject* timer = g.find("TimerText");
+    ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(noNeed->enabled());
     g.seconds(2.9);
     EXPECT_FALSE(noNeed->enabled());
     g.seconds(0.2); // 3 s: the count shows 3
     EXPECT_TRUE(noNeed->enabled());
     EXPECT_FLOAT_EQ(cont->get<Image>()->color().a, 1.0f);
-    g.seconds(4); // 7 s
+    EXPECT_TRUE(timer->activeInHierarchy());
+    g.seconds(3); // 6 s: the count shows 0 ...
+    EXPECT_EQ(timer->get<Text>()->text(), "0");
+    EXPECT_TRUE(timer->activeInHierarchy());
+    g.seconds(1); // ... and at 7 s the time is up
     EXPECT_FLOAT_EQ(cont->get<Image>()->color().a, 0.5f);
     EXPECT_FALSE(cont->childAt(0)->activeSelf());
+    EXPECT_FALSE(timer->activeInHierarchy()) << "the 0 does not stay while the offer waits";
+    EXPECT_TRUE(g.find("TimeUp")->activeInHierarchy());
+    EXPECT_EQ(clearedMarks(g).size(), 1u) << "a red flag leaves no mark";
+    // The next offer counts again from 5 on a timer that shows.
+    g.tap("No need Btn");
+    g.tap("RetryBtn");
+    ASSERT_TRUE(g.until("\"phase\":\"91.1\""));
+    g.seconds(1.25);
+    g.tap("Option A");
+    ASSERT_TRUE(g.until("\"phase\":\"91.2\""));
+    g.seconds(1.25);
+    g.tap("Option B");
+    ASSERT_TRUE(g.until("\"name\":\"continue\",\"shown\":true"));
+    EXPECT_EQ(timer->get<Text>()->text(), "5");
+    EXPECT_TRUE(timer->activeInHierarchy());
 }
 
 TEST(LevelPlay, AContinueStandsTheSheepAtTheFailedStopWithTheCameraOnItAndTheStopsClearedBefore) {
