@@ -77,13 +77,7 @@ TEST(LevelPlay, TheCountdownStartsTheNoNeedAnimationAtThreeAndSpendsTheButtonAft
     // The next offer counts again from 5 on a timer that shows.
     g.tap("No need Btn");
     g.tap("RetryBtn");
-    ASSERT_TRUE(g.until("\"phase\":\"91.1\""));
-    g.seconds(1.25);
-    g.tap("Option A");
-    ASSERT_TRUE(g.until("\"phase\":\"91.2\""));
-    g.seconds(1.25);
-    g.tap("Option B");
-    ASSERT_TRUE(g.until("\"name\":\"continue\",\"shown\":true"));
+    ASSERT_TRUE(g.reachTheContinueOffer());
     EXPECT_EQ(timer->get<Text>()->text(), "5");
     EXPECT_TRUE(timer->activeInHierarchy());
 }
