@@ -71,9 +71,12 @@ void CoverageMask::fillPolygon(const std::vector<Vec2>& points) {
 }
 
 // Each edge adds, row by row, the signed area it sweeps to its right; summing a row from the
-// left then gives the covered share of each pixel.
+// left then gives the covered share of each pixel. Coordinates far beyond the mask (a broken
+// file's, or ones that overflowed to infinity) never reach an index: rows and columns are
+// brought into the mask while still floats, and a column that is not a number counts as the
+// left edge.
 void CoverageMask::addEdge(Vec2 a, Vec2 b) {
-    if (a.y == b.y || height_ == 0) return;
+    if (a.y == b.y || std::isnan(a.y) || std::isnan(b.y) || height_ == 0) return;
     float dir = 1;
     if (a.y > b.y) {
         std::swap(a, b);
@@ -82,10 +85,12 @@ void CoverageMask::addEdge(Vec2 a, Vec2 b) {
     const float dxdy = (b.x - a.x) / (b.y - a.y);
     float x = a.x;
     if (a.y < 0) x -= a.y * dxdy;
-    const int yStart = std::max(0, static_cast<int>(std::floor(a.y)));
-    const int yEnd = std::min(band1_, static_cast<int>(std::ceil(b.y)));
+    const float rows = static_cast<float>(band1_);
+    const int yStart = static_cast<int>(std::floor(std::clamp(a.y, 0.0f, rows)));
+    const int yEnd = static_cast<int>(std::ceil(std::clamp(b.y, 0.0f, rows)));
     if (yEnd <= band0_) return;
     const float maxX = static_cast<float>(width_);
+    const auto column = [maxX](float v) { return v > 0 ? std::min(v, maxX) : 0.0f; };
     int rowsLo = band1_, rowsHi = band0_, colsLo = stride_, colsHi = 0;
     // Rows above the band are walked too, so that x steps exactly as it would from the top.
     for (int y = yStart; y < yEnd; ++y) {
@@ -97,8 +102,8 @@ void CoverageMask::addEdge(Vec2 a, Vec2 b) {
         }
         float* row = accumulation_.data() + static_cast<std::size_t>(y - band0_) * stride_;
         const float d = dy * dir;
-        float x0 = std::clamp(std::min(x, xNext), 0.0f, maxX);
-        float x1 = std::clamp(std::max(x, xNext), 0.0f, maxX);
+        float x0 = column(std::min(x, xNext));
+        float x1 = column(std::max(x, xNext));
         const float x0Floor = std::floor(x0);
         const int x0i = static_cast<int>(x0Floor);
         const float x1Ceil = std::ceil(x1);

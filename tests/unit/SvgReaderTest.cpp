@@ -167,6 +167,18 @@ TEST(SvgReader, PathCommandsAbsoluteAndRelativeDrawTheSame) {
     EXPECT_GT(at(*small->rasterize(4), 5, 3)[3], 200);
 }
 
+TEST(SvgReader, EdgesFarBeyondTheRasterDrawWithoutReachingPastIt) {
+    // Control points so far out that the curve's points overflow at the raster's density: its
+    // edges are brought into the raster while still floats, so the sprite draws.
+    for (const char* far : {"444444444444444444444444444.15", "3e38"}) {
+        auto s = read(doc(std::string("<path d=\"M1 1 C2 2 ") + far + " 2 9 9 L1 9 Z\"/>"));
+        ASSERT_TRUE(s);
+        auto raster = s->rasterize(108);
+        ASSERT_TRUE(raster) << far;
+        EXPECT_EQ(raster->width(), 1080) << far;
+    }
+}
+
 TEST(SvgReader, ColoursOpacityAndGradients) {
     struct Case {
         const char* name;
