@@ -38,6 +38,13 @@ template <class L> class LevelBinder {
         return *this;
     }
 
+    // At these stops a watcher of the class under the stop decides the outcome by which object
+    // the chosen option activates; the options themselves carry no script.
+    LevelBinder& watchesOptionsAt(std::vector<std::string> phases) {
+        rules_->watchedStops.insert(rules_->watchedStops.end(), phases.begin(), phases.end());
+        return outcomeNotByRightOption(std::move(phases));
+    }
+
   private:
     ClassBinder<L> binder_;
     LevelScriptRules* rules_;

@@ -120,6 +120,7 @@ class SceneCheck {
             return nullptr;
         }
         LevelScript* script = levelScriptIn(*option);
+        if (!script && watcherAt(stop)) return option;
         if (!script) {
             report(option, *option,
                    "option " + quoted(option->name()) + " of stop " + quoted(phase) +
@@ -138,6 +139,21 @@ class SceneCheck {
                        quoted(option->name()) + " has IsRightOption " +
                        (script->IsRightOption ? "true" : "false"));
         return option;
+    }
+
+    // An active object under the stop whose level script watches it.
+    static bool watcherAt(GameObject& stop) {
+        for (std::size_t i = 0; i < stop.childCount(); ++i) {
+            GameObject& child = *stop.childAt(i);
+            if (!child.activeSelf()) continue;
+            for (auto& c : child.components()) {
+                auto* script = dynamic_cast<LevelScript*>(c.get());
+                const LevelScriptRules* rules =
+                    script ? LevelScriptRules::of(*script->componentClass()) : nullptr;
+                if (rules && rules->watches(stop.name())) return true;
+            }
+        }
+        return false;
     }
 
     void checkScripts(GameObject& obj) {

@@ -11,6 +11,10 @@ bool LevelScriptRules::outcomeByRightOption(const std::string& phase) const {
                         [&phase](const std::string& p) { return p == "*" || p == phase; });
 }
 
+bool LevelScriptRules::watches(const std::string& phase) const {
+    return std::find(watchedStops.begin(), watchedStops.end(), phase) != watchedStops.end();
+}
+
 const LevelScriptRules* LevelScriptRules::of(const ComponentClass& cls) {
     return std::any_cast<LevelScriptRules>(&cls.extension);
 }

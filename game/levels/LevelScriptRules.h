@@ -9,8 +9,8 @@ namespace woolly {
 class ComponentClass;
 
 // What a level's option script declares when it is registered, for the level check: the
-// child positions it reads below its own object, and the stops whose outcome is not given by
-// `IsRightOption`.
+// child positions it reads below its own object, the stops whose outcome is not given by
+// `IsRightOption`, and the stops where a watcher of the class decides it.
 class LevelScriptRules {
   public:
     // Which options of the class read a child: all of them, or only the right or the wrong ones.
@@ -25,7 +25,12 @@ class LevelScriptRules {
     // Stops where the script decides the outcome some other way; "*" stands for every stop.
     std::vector<std::string> outcomeElsewhere;
 
+    // Stops where a watcher of the class, an active object under the stop, reacts to the
+    // objects the options activate; those options carry no script of their own.
+    std::vector<std::string> watchedStops;
+
     bool outcomeByRightOption(const std::string& phase) const;
+    bool watches(const std::string& phase) const;
 
     // The rules of a registered class, or nullptr when it is not a level script.
     static const LevelScriptRules* of(const ComponentClass& cls);

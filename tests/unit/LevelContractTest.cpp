@@ -18,6 +18,9 @@ namespace contract_test {
 // A level whose stop 1.1 is decided by what its script finds, not by IsRightOption.
 struct DecidedElsewhere : LevelScript {};
 
+// A watcher at stop 1.1 that reads its child 0 only at stop 1.2.
+struct Watcher : LevelScript {};
+
 // A level script that schedules an operation its registration leaves out.
 struct SchedulesUnregistered : LevelScript {
     void Later() {}
@@ -37,6 +40,9 @@ struct ContractFixture {
         using namespace contract_test;
         registerLevelScript<DecidedElsewhere>(engine.registry(), "TestDecidedElsewhere")
             .outcomeNotByRightOption({"1.1"});
+        registerLevelScript<Watcher>(engine.registry(), "TestWatcher")
+            .readsChild("0", LevelScriptRules::Options::All, {"1.2"})
+            .watchesOptionsAt({"1.1"});
         registerLevelScript<SchedulesUnregistered>(engine.registry(), "TestSchedulesUnregistered");
         registerLevelScript<ReadsAround>(engine.registry(), "TestReadsAround")
             .readsChild("../1")
@@ -75,6 +81,9 @@ TEST(LevelContract, EachRuleRejectsItsBrokenFixtureWithFileAndPlace) {
     const Case cases[] = {
         {"Good", ""},
         {"OutcomeDecidedElsewhere", ""},
+        {"WatchedStop", ""},
+        {"WatchedStopWithoutWatcher",
+         "/objects/2/children/0/children/1: option \"Honey\" of stop \"1.1\" carries no level script"},
         {"NoLevelTag", "/objects: no object tagged \"Level\" holds the stops"},
         {"StopWithoutGroup", "/objects/2/children/0: stop \"1.1\" has no option group \"Option1.1\""},
         {"StopShowsAnotherGroup", "/objects/2/children/0/components/0: stop \"1.1\" shows \"Option1.2\", not "
