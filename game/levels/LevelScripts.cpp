@@ -10,6 +10,7 @@
 #include "game/levels/Level15.h"
 #include "game/levels/Level16.h"
 #include "game/levels/Level17.h"
+#include "game/levels/Level18.h"
 #include "game/levels/Level19.h"
 #include "game/levels/Level2.h"
 #include "game/levels/Level20.h"
@@ -191,6 +192,28 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("StopWater", &Level17::StopWater)
         .op("AnimTrueWait", &Level17::AnimTrueWait)
         .op("ClearLevelHere", &Level17::ClearLevelHere);
+    registerLevelScript<Level18>(registry, "Level18")
+        .field("sAnim", &Level18::sAnim)
+        .field("fireClip", &Level18::fireClip)
+        .field("BearClip", &Level18::BearClip)
+        .field("Bear2", &Level18::Bear2)
+        .field("CapOffset", &Level18::CapOffset)
+        .field("MeltIce", &Level18::MeltIce)
+        .field("CapWear", &Level18::CapWear)
+        .field("IceStone", &Level18::IceStone)
+        .field("LoopOnce", &Level18::LoopOnce)
+        .field("ALoop", &Level18::ALoop)
+        .field("BLoop", &Level18::BLoop)
+        .field("CLoop", &Level18::CLoop)
+        .field("CanMoveBack", &Level18::CanMoveBack)
+        .field("HoneyNest", &Level18::HoneyNest)
+        .op("bucketLOOp", &Level18::bucketLOOp)
+        .op("StopLoop", &Level18::StopLoop)
+        .op("Clearlevel", &Level18::Clearlevel)
+        .op("Moveback", &Level18::Moveback)
+        .op("MovebackYeti", &Level18::MovebackYeti)
+        .readsChild("0", Options::All, {"18.1"})
+        .watchesOptionsAt({"18.2", "18.3"});
     registerLevelScript<Level11>(registry, "Level11")
         .field("Flame", &Level11::Flame)
         .field("Explosion", &Level11::Explosion)
