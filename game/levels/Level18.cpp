@@ -166,26 +166,24 @@ void Level18::yetiStep() {
         if (GameObject* leaving = animal()) leaving->translateLocal({leaveStep, 0, 0});
 }
 
-void Level18::Moveback() {
-    BehaveBeer(4, "running");
-    if (GameObject* bear = animal()) {
-        bear->setLocalScale({-0.65f, 0.65f, 0.65f});
-        engine().destroy(bear, 2.5);
+void Level18::turnAway(std::int32_t track, const std::string& clip, Vec3 flipped) {
+    BehaveBeer(track, clip);
+    if (GameObject* leaving = animal()) {
+        leaving->setLocalScale(flipped);
+        engine().destroy(leaving, 2.5);
     }
     CanMoveBack = true;
-    if (GameObject* nest = HoneyNest.get()) engine().destroy(nest, 2.5);
-    later<&Level18::StopLoop>(2.25);
     later<&Level18::Clearlevel>(2);
 }
 
+void Level18::Moveback() {
+    turnAway(4, "running", {-0.65f, 0.65f, 0.65f});
+    if (GameObject* nest = HoneyNest.get()) engine().destroy(nest, 2.5);
+    later<&Level18::StopLoop>(2.25);
+}
+
 void Level18::MovebackYeti() {
-    BehaveBeer(2, "Angry Walk");
-    if (GameObject* yeti = animal()) {
-        yeti->setLocalScale({-1, 1, 1});
-        engine().destroy(yeti, 2.5);
-    }
-    CanMoveBack = true;
-    later<&Level18::Clearlevel>(2);
+    turnAway(2, "Angry Walk", {-1, 1, 1});
     StopLoop();
     GameObject* firewood = engine().findByName("FireWoodForYeti");
     if (!firewood) return;

@@ -64,6 +64,9 @@ class Level18 : public LevelScript {
     void meltStep(float dt);
     void bearStep(float dt);
     void yetiStep();
+    // The animal turns (`flipped` scale) and leaves to the right with `clip`; it is gone 2.5 s
+    // later and the stop clears after 2 s.
+    void turnAway(std::int32_t track, const std::string& clip, Vec3 flipped);
     // Distance in x and y between the game manager's sheep and this watcher; none without a
     // sheep.
     bool sheepWithinReach(const GameManager& gm) const;
