@@ -8,6 +8,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/skeletal/SkeletalAnimation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
 #include "tests/unit/GameHarness.h"
@@ -77,6 +78,15 @@ TEST(SafeArea, ANotchMarginMovesTheFrameAndCanvasesInFromTheSides) {
     EXPECT_EQ(UIRect::sizeOf(*hud).x, 1920 - 160);
 }
 
+// A part of an animal's or person's figure that its rig hides in the pose it stands in (the
+// lion's mallet, shown only by level 13's "hammer"): not drawn, so not below anything.
+bool hiddenFigurePart(const SpriteRenderer& r) {
+    if (r.enabled()) return false;
+    for (const GameObject* at = r.object().parent(); at; at = at->parent())
+        if (at->get<SkeletalAnimation>()) return true;
+    return false;
+}
+
 // The lowest point of a sprite as drawn, in world units.
 float spriteBottom(const SpriteRenderer& r, const Sprite& s) {
     const Affine2 m = r.object().worldMatrix();
@@ -117,7 +127,7 @@ TEST(SafeArea, EveryLevelStandsAboveTheBanner) {
             if (n == "LevelBase" || n == "ChoicePanels" || root->persistent()) continue;
             for (SpriteRenderer* r : root->getInChildren<SpriteRenderer>(true)) {
                 const Sprite* s = r->sprite().empty() ? nullptr : sprites->find(r->sprite().name);
-                if (!s) continue;
+                if (!s || hiddenFigurePart(*r)) continue;
                 const float bottom = spriteBottom(*r, *s);
                 if (bottom < edge - 0.02f) below << " " << r->object().name() << " (" << bottom << ")";
             }
