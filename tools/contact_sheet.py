@@ -85,10 +85,10 @@ def close_up(path, x0, y0):
     return shrink(640, channels, crop, 2)
 
 
-def zoom(before, after, out, specs):
+def zoom(before, after, out, close_ups):
     sheet = bytearray(960 * 540 * 3)
-    for col, spec in enumerate(specs):
-        name, _, at = spec.partition("@")
+    for col, close_up_at in enumerate(close_ups):
+        name, _, at = close_up_at.partition("@")
         x0, y0 = (int(v) for v in at.split(","))
         for row, folder in enumerate((before, after)):
             paste(sheet, close_up(folder / (name + ".png"), x0, y0), 320, 270, col * 320, row * 270)
