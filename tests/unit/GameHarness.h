@@ -81,16 +81,19 @@ struct GameHarness {
         ASSERT_NE(b, nullptr) << why;
         UISystem::of(engine).tapButton(*b);
     }
+    // Waits for the sheep to halt at `phase`, lets the choice bubble open (1.25 s) and taps
+    // `button`; false when the stop is not reached within `limit` seconds.
+    bool chooseAt(const std::string& phase, const std::string& button, double limit = 30) {
+        if (!until("\"ev\":\"stop\",\"phase\":\"" + phase + "\"", limit)) return false;
+        seconds(1.25);
+        tap(button);
+        return true;
+    }
     GameObject* find(const std::string& name) { return engine.tryFindByName(name); }
     // In "_TestTwoStops": the first stop cleared, the second failed; true once the continue
     // offer shows.
     bool reachTheContinueOffer() {
-        if (!until("\"phase\":\"91.1\"")) return false;
-        seconds(1.25);
-        tap("Option A");
-        if (!until("\"phase\":\"91.2\"")) return false;
-        seconds(1.25);
-        tap("Option B");
+        if (!chooseAt("91.1", "Option A") || !chooseAt("91.2", "Option B")) return false;
         return until("\"name\":\"continue\",\"shown\":true");
     }
     // How many trace lines so far contain `a` (and `b`, when given).

@@ -66,12 +66,8 @@ TEST(Level18Watchers, TheBearTakesOnlyTheFirstOfTheNestAndTheFish) {
         SCOPED_TRACE(c.button);
         GameHarness g;
         g.start("Level18");
-        ASSERT_TRUE(g.until("\"phase\":\"18.1\""));
-        g.seconds(1.25);
-        g.tap("Option B");
-        ASSERT_TRUE(g.until("\"ev\":\"stop\",\"phase\":\"18.2\""));
-        g.seconds(1.25);
-        g.tap(c.button);
+        ASSERT_TRUE(g.chooseAt("18.1", "Option B"));
+        ASSERT_TRUE(g.chooseAt("18.2", c.button));
         ASSERT_TRUE(g.until(c.first, 2));
         activate(g, "18.2", c.later);
         g.seconds(4);

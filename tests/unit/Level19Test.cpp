@@ -15,9 +15,7 @@ TEST(Level19Lamb, ClimbsDownThenRunsAlongTheRoadAtItsSpeedAndIsGoneAtFourSeconds
         GameHarness g(cl, std::make_unique<MemoryPreferenceStore>());
         g.engine.prefs().writeString("CurrentSheep", "Sheep1");
         g.start("Level19");
-        ASSERT_TRUE(g.until("\"ev\":\"stop\",\"phase\":\"19.1\""));
-        g.seconds(1.25);
-        g.tap("Option B"); // the cage
+        ASSERT_TRUE(g.chooseAt("19.1", "Option B")); // the cage
         ASSERT_TRUE(g.until("\"ev\":\"stop\",\"phase\":\"19.2\"", 12));
         g.seconds(1.25);
         GameObject* lamb = g.find("SmallSheep");

@@ -41,9 +41,7 @@ struct AtTheNest {
     AtTheNest() {
         g.engine.registry().add<NestWatch>("NestWatch");
         g.start("Level20");
-        EXPECT_TRUE(g.until("\"phase\":\"20.1\""));
-        g.seconds(1.25);
-        g.tap("Option B");
+        EXPECT_TRUE(g.chooseAt("20.1", "Option B"));
         EXPECT_TRUE(g.until("\"phase\":\"20.2\""));
         g.seconds(1.25);
         nest = g.find("HoneyNest");
@@ -115,11 +113,8 @@ TEST(Level20Nest, AMissingNestIsLookedForOnEveryStepAndNothingIsClearedUntilItTu
 TEST(Level20Rod, AfterTheFlagTheAlternationOnlyHidesTheToolAndMakesNoSound) {
     GameHarness g;
     g.start("Level20");
-    for (const char* stop : {"20.1", "20.2"}) {
-        ASSERT_TRUE(g.until(std::string("\"phase\":\"") + stop + "\""));
-        g.seconds(1.25);
-        g.tap(std::string(stop) == "20.1" ? "Option B" : "Option A");
-    }
+    ASSERT_TRUE(g.chooseAt("20.1", "Option B"));
+    ASSERT_TRUE(g.chooseAt("20.2", "Option A"));
     ASSERT_TRUE(g.until("\"phase\":\"20.3\""));
     g.seconds(1.25);
     g.tap("Option A"); // the sneakers

@@ -94,9 +94,7 @@ TEST(Level8Bull, ReactsOnceToTheChosenObjectAndOnlyRunsToTheRightOne) {
           Case{"Option B", false, "\"clip\":\"bull_roar\"", "\"color\":\"red\""}}) {
         GameHarness g;
         g.start("Level8");
-        ASSERT_TRUE(g.until("\"phase\":\"8.1\""));
-        g.seconds(1.25);
-        g.tap("Option B");
+        ASSERT_TRUE(g.chooseAt("8.1", "Option B"));
         ASSERT_TRUE(g.until("\"phase\":\"8.2\""));
         g.seconds(1.25);
         GameObject* bull = g.engine.findByTag("Bull");
