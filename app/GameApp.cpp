@@ -9,8 +9,9 @@
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RunnerScript.h"
+#include "platform/headless/VideoLayer.h"
 #include "platform/sdl/AudioMixerBackend.h"
-#include "platform/sdl/VideoLayer.h"
+#include "platform/sdl/SdlRunLoop.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <cstdio>
@@ -29,6 +30,16 @@ namespace woolly {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The runner's `choose right` / `choose wrong`: taps the option button of the shown choice
+// panel whose option leads to that flag; with no panel shown, a tap that reaches nothing.
+void installChooseAction(Engine& engine, HeadlessRunner& runner) {
+    runner.setHandler(ScriptAction::Kind::Choose, [&engine](const ScriptAction& a) -> std::string {
+        if (!chooseOption(engine, a.name == "right"))
+            engine.trace().write("tap", {{"target", nullptr}, {"handled", false}});
+        return "";
+    });
+}
 
 fs::path assetFolder(const CommandLine& cl, const char* argv0) {
     if (!cl.assetDir.empty()) return cl.assetDir;
@@ -101,7 +112,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
     // Without --headless (or --script) the game plays in a window.
     const bool window = !cl.headless && !cl.checkData;
     if (window) {
-        if (const std::string problem = VideoLayer::displayProblem(); !problem.empty()) {
+        if (const std::string problem = SdlRunLoop::displayProblem(); !problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
             return 2;
         }
@@ -186,7 +197,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
         options.height = cl.windowHeight;
         options.exitAfterFirstFrame = cl.profileStart;
         options.profileFrames = cl.profileFrames;
-        const int windowCode = game.video().playInWindow(first, options);
+        const int windowCode = SdlRunLoop::playInWindow(engine, first, options);
         profile.print(stdout);
         engine.trace().write("end");
         engine.trace().flush();

@@ -7,9 +7,10 @@
 #include "platform/anim/AnimationSetup.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/StartProfile.h"
+#include "platform/headless/VideoLayer.h"
 #include "platform/particles/ParticleWorld.h"
 #include "platform/physics/PhysicsSetup.h"
-#include "platform/sdl/VideoLayer.h"
+#include "platform/sdl/FontCache.h"
 #include "platform/skeletal/SkeletalSystem.h"
 
 namespace woolly {
@@ -57,6 +58,7 @@ bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpene
     library_.setAssetExists([this](FieldKind kind, const std::string& name) {
         return kind != FieldKind::Clip || audioClipExists(engine_, name);
     });
+    TextDrawer::use(&FontCache::shared());
     video_ = std::make_unique<VideoLayer>(engine_, library_, assets_);
     profile.mark("sprites, drawing and UI");
     installPhysics(engine_);

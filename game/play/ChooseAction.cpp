@@ -3,7 +3,6 @@
 #include "game/play/ChoiceAnswer.h"
 #include "game/play/GameManager.h"
 #include "platform/core/Engine.h"
-#include "platform/headless/HeadlessRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UISystem.h"
 
@@ -40,14 +39,6 @@ bool chooseOption(Engine& engine, bool right) {
         }
     }
     return false;
-}
-
-void installChooseAction(Engine& engine, HeadlessRunner& runner) {
-    runner.setHandler(ScriptAction::Kind::Choose, [&engine](const ScriptAction& a) -> std::string {
-        if (!chooseOption(engine, a.name == "right"))
-            engine.trace().write("tap", {{"target", nullptr}, {"handled", false}});
-        return "";
-    });
 }
 
 } // namespace woolly

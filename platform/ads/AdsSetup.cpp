@@ -5,8 +5,8 @@
 #include "platform/ads/AdUnitConfig.h"
 #include "platform/ads/Reachability.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneSource.h"
 #include "platform/data/GameConfig.h"
-#include "platform/data/SceneLibrary.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/render/Renderer.h"
@@ -45,7 +45,7 @@ AdNetwork& installAds(Engine& engine, const CommandLine& commandLine, HeadlessRu
     const SafeArea was = renderer.safeArea();
     renderer.setSafeArea({was.left(), was.right(), network.fullWidthBannerSize().height, was.top()});
 
-    if (SceneLibrary* library = engine.scenes()) {
+    if (SceneSource* library = engine.scenes()) {
         std::vector<std::string> problems;
         network.setUnits(AdUnitConfig::fromFile(library->root() / "config" / "ads.json",
                                                 shownName(library->root(), "ads.json"), &problems));

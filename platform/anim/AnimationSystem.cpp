@@ -3,7 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/Colorable.h"
 #include "platform/core/Engine.h"
-#include "platform/data/SceneLibrary.h"
+#include "platform/core/SceneSource.h"
 
 #include <algorithm>
 

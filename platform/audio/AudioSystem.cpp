@@ -1,8 +1,8 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/audio/AudioSilentBackend.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "platform/null/AudioSilentBackend.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "platform/core/Engine.h"
 
 #include "platform/PreferenceStore.h"
-#include "platform/data/SceneLibrary.h"
-#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/core/MemoryPreferenceStore.h"
+#include "platform/core/SceneSource.h"
 
 #include <algorithm>
 #include <cstdio>

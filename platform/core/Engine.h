@@ -21,7 +21,7 @@
 namespace woolly {
 
 class PreferenceStore;
-class SceneLibrary;
+class SceneSource;
 
 struct EngineSettings {
     int fps = 60;
@@ -56,8 +56,8 @@ class Engine {
     PreferenceStore& prefs();
     void setPrefs(PreferenceStore* store) { prefs_ = store; }
 
-    void setScenes(SceneLibrary* library) { scenes_ = library; }
-    SceneLibrary* scenes() const { return scenes_; }
+    void setScenes(SceneSource* scenes) { scenes_ = scenes; }
+    SceneSource* scenes() const { return scenes_; }
 
     // --- Systems -------------------------------------------------------------------------
     template <class T> T* addSystem(std::unique_ptr<T> system) {
@@ -180,7 +180,7 @@ class Engine {
     ComponentRegistry registry_;
     PreferenceStore* prefs_ = nullptr;
     std::unique_ptr<PreferenceStore> fallbackPrefs_;
-    SceneLibrary* scenes_ = nullptr;
+    SceneSource* scenes_ = nullptr;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

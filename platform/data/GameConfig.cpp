@@ -1,7 +1,7 @@
 #include "platform/data/GameConfig.h"
 
 #include "platform/core/Engine.h"
-#include "platform/data/SceneLibrary.h"
+#include "platform/core/SceneSource.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -43,7 +43,7 @@ GameConfig GameConfig::fromFile(const std::filesystem::path& path, const std::st
 }
 
 GameConfig GameConfig::fromAssets(Engine& engine) {
-    SceneLibrary* library = engine.scenes();
+    SceneSource* library = engine.scenes();
     if (!library) return {};
     std::string problem;
     GameConfig config =

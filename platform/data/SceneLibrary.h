@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/FieldValue.h"
+#include "platform/core/SceneSource.h"
 #include "platform/data/DataOrigin.h"
 
 #include <filesystem>
@@ -21,10 +22,10 @@ class GameObject;
 // The game's data folder: scenes (assets/scenes/NAME.json), resources and prefabs
 // (assets/prefabs/PATH.json, named by PATH such as "Level1/AxeParti") and the build order
 // (assets/build.json). Parsed files are kept, so a scene or prefab is read from disk once.
-class SceneLibrary {
+class SceneLibrary : public SceneSource {
   public:
     explicit SceneLibrary(std::filesystem::path assetRoot);
-    ~SceneLibrary();
+    ~SceneLibrary() override;
 
     // A folder laid out like the asset folder whose scenes, prefabs and anims add to the
     // game's (the test build's tests/assets). A name may come from one folder only. Call it
@@ -33,27 +34,28 @@ class SceneLibrary {
     // Reads build.json and lists the scene and prefab files of the asset folder and its
     // overlays. Returns false with one line.
     bool open(std::string* error);
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const override { return root_; }
     // The asset folder, then its overlays.
-    std::vector<std::filesystem::path> folders() const;
+    std::vector<std::filesystem::path> folders() const override;
 
-    bool hasScene(const std::string& name) const;
+    bool hasScene(const std::string& name) const override;
     bool hasPrefab(std::string_view name) const;
     // Build index of a scene: its place in the build order, -1 outside it.
-    int buildIndexOf(const std::string& name) const;
-    std::optional<std::string> sceneAt(int index) const;
+    int buildIndexOf(const std::string& name) const override;
+    std::optional<std::string> sceneAt(int index) const override;
     std::vector<std::string> sceneNames() const;
     std::vector<std::string> prefabNames() const;
     std::vector<std::string> missingBuildScenes() const;
     // Prefabs made at start-up and kept across scene loads, in order.
-    const std::vector<std::string>& persistentPrefabs() const { return persistent_; }
+    const std::vector<std::string>& persistentPrefabs() const override { return persistent_; }
 
     // A scene's root objects, built but not yet in the engine (their steps have not run).
     // nullopt with one error line when the file cannot be read at all; smaller problems are
     // reported through the engine and the rest of the scene is built.
     std::optional<std::vector<std::shared_ptr<GameObject>>>
-    buildScene(Engine& engine, const std::string& name, std::string* error);
-    std::shared_ptr<GameObject> buildPrefab(Engine& engine, std::string_view name, std::string* error);
+    buildScene(Engine& engine, const std::string& name, std::string* error) override;
+    std::shared_ptr<GameObject> buildPrefab(Engine& engine, std::string_view name,
+                                            std::string* error) override;
     // For checks of what a scene holds: the scene built as above, with the origin of every
     // object and component; the problems of building it go to `problems`, not to the engine.
     std::optional<std::vector<std::shared_ptr<GameObject>>>

@@ -2,7 +2,7 @@
 
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
-#include "platform/data/SceneLibrary.h"
+#include "platform/core/SceneSource.h"
 #include "platform/headless/TraceMatch.h"
 
 #include <charconv>

@@ -2,15 +2,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceShell.h"
-#include "platform/null/NullDeviceShell.h"
 
 namespace woolly {
 
 Application& Application::of(Engine& engine) {
     if (auto* a = engine.system<Application>()) return *a;
-    auto* app = engine.addSystem(std::make_unique<Application>());
-    app->setShell(std::make_unique<NullDeviceShell>());
-    return *app;
+    return *engine.addSystem(std::make_unique<Application>());
 }
 
 void Application::setShell(std::unique_ptr<DeviceShell> shell) {

@@ -13,7 +13,8 @@ class Engine;
 // The app as a whole: opening a web address and quitting. Both are traced (`url`, `quit`).
 class Application : public EngineSystem {
   public:
-    // The engine's application service, added on first use (with a shell that does nothing).
+    // The engine's application service, added on first use (without a shell: a web address
+    // is only traced until one is set).
     static Application& of(Engine& engine);
 
     void setShell(std::unique_ptr<DeviceShell> shell);

@@ -1,7 +1,7 @@
 #include "platform/skeletal/SkeletalSystem.h"
 
 #include "platform/core/Engine.h"
-#include "platform/data/SceneLibrary.h"
+#include "platform/core/SceneSource.h"
 #include "platform/skeletal/SkeletalAnimation.h"
 
 #include <algorithm>

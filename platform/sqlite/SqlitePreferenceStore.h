@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/PreferenceStore.h"
-#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/core/MemoryPreferenceStore.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/FontCache.h"
+#include "platform/ui/TextDrawer.h"
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ void Text::setText(const std::string& text) {
 void Text::build(const UIDrawContext& ctx) {
     if (text_.empty()) return;
     const Vec2 lo = rectMin(), size = rectSize();
-    FontCache::Request r;
+    TextDrawer::Request r;
     r.text = text_;
     r.pixelSize = static_cast<int>(std::lround(fontSize_ * ctx.pixelScale));
     if (r.pixelSize < 4) return;
@@ -46,23 +46,24 @@ void Text::build(const UIDrawContext& ctx) {
     r.outlineColor = outlineColor_;
     r.wrapPixels = wrap_ && size.x > 0 ? static_cast<int>(size.x * ctx.pixelScale) : 0;
     r.align = alignment_ == "left"
-                  ? FontCache::Align::Left
-                  : (alignment_ == "right" ? FontCache::Align::Right : FontCache::Align::Center);
+                  ? TextDrawer::Align::Left
+                  : (alignment_ == "right" ? TextDrawer::Align::Right : TextDrawer::Align::Center);
     std::string key = std::to_string(r.pixelSize) + "|" + std::to_string(r.outlinePixels) + "|" +
                       std::to_string(r.wrapPixels) + "|" + alignment_ + "|" + (bold_ ? "b" : "r") + "|" +
                       std::to_string(color_.r) + std::to_string(color_.g) + std::to_string(color_.b) + "|" +
                       std::to_string(outlineColor_.r) + std::to_string(outlineColor_.g) +
                       std::to_string(outlineColor_.b) + std::to_string(outlineColor_.a) + "|" + text_;
     if (key != rasterKey_) {
-        raster_ = FontCache::shared().render(r);
+        TextDrawer* drawer = TextDrawer::current();
+        raster_ = drawer ? drawer->render(r) : nullptr;
         rasterKey_ = key;
     }
     if (!raster_) return;
     const float w = static_cast<float>(raster_->width()) / ctx.pixelScale;
     const float h = static_cast<float>(raster_->height()) / ctx.pixelScale;
     float x0 = lo.x + (size.x - w) / 2;
-    if (r.align == FontCache::Align::Left) x0 = lo.x;
-    if (r.align == FontCache::Align::Right) x0 = lo.x + size.x - w;
+    if (r.align == TextDrawer::Align::Left) x0 = lo.x;
+    if (r.align == TextDrawer::Align::Right) x0 = lo.x + size.x - w;
     const float y0 = lo.y + (size.y - h) / 2;
     const Color c{ctx.tint.r, ctx.tint.g, ctx.tint.b, color_.a * ctx.tint.a};
     const Vec2 corners[4] = {ctx.toSpace.apply({x0, y0}), ctx.toSpace.apply({x0 + w, y0}),

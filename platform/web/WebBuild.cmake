@@ -13,9 +13,11 @@ set(WEB_COMPILE_FLAGS -fwasm-exceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/plat
 set(WEB_INCLUDES ${CMAKE_SOURCE_DIR} ${WOOLLY_WEB_DEPS}/include ${WOOLLY_WEB_DEPS}/include/SDL2
                  ${WOOLLY_WEB_DEPS}/include/freetype2)
 
-# The sound device of the desktop is SDL_mixer; in the page it is Web Audio.
+# The desktop's window and sound device (platform/sdl) are not in the page: the page has its
+# canvas and Web Audio. Of sdl/ only the text drawer is, on the page's own SDL_ttf.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/platform/sdl/AudioMixerBackend\\.cpp$")
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/platform/sdl/")
+list(APPEND PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/sdl/FontCache.cpp)
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
 
 add_library(woolly_platform STATIC ${PLATFORM_SOURCES})
@@ -24,15 +26,19 @@ target_include_directories(woolly_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(woolly_platform PRIVATE ${WOOLLY_WARNINGS} PUBLIC ${WEB_COMPILE_FLAGS})
 target_compile_definitions(woolly_platform PUBLIC WOOLLY_ASSET_DIR="/assets")
 
-add_library(woolly_game STATIC ${GAME_SOURCES} ${CMAKE_SOURCE_DIR}/app/GameRegistry.cpp ${CMAKE_SOURCE_DIR}/app/GameSetup.cpp)
+add_library(woolly_game STATIC ${GAME_SOURCES})
 target_include_directories(woolly_game PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(woolly_game PRIVATE ${WOOLLY_WARNINGS})
 target_link_libraries(woolly_game PUBLIC woolly_platform)
 
+add_library(woolly_app STATIC ${CMAKE_SOURCE_DIR}/app/GameRegistry.cpp ${CMAKE_SOURCE_DIR}/app/GameSetup.cpp)
+target_compile_options(woolly_app PRIVATE ${WOOLLY_WARNINGS})
+target_link_libraries(woolly_app PUBLIC woolly_game)
+
 add_executable(woolly ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
 target_compile_options(woolly PRIVATE ${WOOLLY_WARNINGS})
 set_target_properties(woolly PROPERTIES OUTPUT_NAME woolly SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WOOLLY_WEB_OUT})
-target_link_libraries(woolly PRIVATE woolly_game ${WOOLLY_WEB_DEPS}/lib/libSDL2_ttf.a
+target_link_libraries(woolly PRIVATE woolly_app ${WOOLLY_WEB_DEPS}/lib/libSDL2_ttf.a
                                      ${WOOLLY_WEB_DEPS}/lib/libfreetype.a ${WOOLLY_WEB_DEPS}/lib/libSDL2.a
                                      ${WOOLLY_WEB_DEPS}/lib/libbox2d.a ${WOOLLY_WEB_DEPS}/lib/libsqlite3.a
                                      ${WOOLLY_WEB_DEPS}/lib/libtinyxml2.a)

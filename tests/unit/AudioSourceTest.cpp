@@ -2,10 +2,10 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioClasses.h"
+#include "platform/audio/AudioSilentBackend.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/null/AudioSilentBackend.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 #include "game/state/FirstRunDefaults.h"
 
 #include "game/state/PrefKeys.h"
-#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/core/MemoryPreferenceStore.h"
 
 #include <gtest/gtest.h>
 

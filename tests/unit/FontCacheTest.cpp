@@ -1,5 +1,5 @@
 // Text in the game's font: drawn antialiased, wrapped to a width, and an outline widens it.
-#include "platform/ui/FontCache.h"
+#include "platform/sdl/FontCache.h"
 
 #include <gtest/gtest.h>
 

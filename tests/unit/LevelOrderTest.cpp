@@ -1,8 +1,8 @@
 // The level order after level 20 and the progress written at each clear.
 #include "game/play/LevelOrder.h"
 
+#include "platform/core/MemoryPreferenceStore.h"
 #include "platform/core/Random.h"
-#include "platform/null/MemoryPreferenceStore.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,7 @@
 #include "platform/PreferenceStore.h"
 
 #include "game/state/PrefRules.h"
-#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/core/MemoryPreferenceStore.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "tests/unit/PreferenceStoreTestSupport.h"
 

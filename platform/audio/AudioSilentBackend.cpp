@@ -1,4 +1,4 @@
-#include "platform/null/AudioSilentBackend.h"
+#include "platform/audio/AudioSilentBackend.h"
 
 namespace woolly {
 

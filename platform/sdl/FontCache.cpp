@@ -1,4 +1,4 @@
-#include "platform/ui/FontCache.h"
+#include "platform/sdl/FontCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

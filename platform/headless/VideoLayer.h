@@ -8,23 +8,17 @@
 namespace woolly {
 
 class Engine;
+class FrameRasterizer;
 class HeadlessRunner;
+class PixelBuffer;
 class SceneLibrary;
-class SoftwareFrame;
 class SpriteLibrary;
 
 // Sets up drawing, the UI and input for one run of the game: loads the sprites, adds the
 // renderer, UI, input and application services to the engine and tells the scene library
-// which sprite names exist. Then either serves the headless runner's player actions (tap,
-// touch, drag, key back, screenshot) or plays in a window in real time.
-// How the window plays.
-struct WindowOptions {
-    int width = 1280; // the window's first size in pixels
-    int height = 720;
-    bool exitAfterFirstFrame = false; // the start profile ends with the first frame shown
-    bool profileFrames = false;       // print the frames' times when the game ends
-};
-
+// which sprite names exist. A headless run then has it serve the runner's player actions
+// (tap, touch, drag, key back, screenshot); a window or a page shows the same engine on its
+// own back end. Nothing here needs a display.
 class VideoLayer {
   public:
     VideoLayer(Engine& engine, SceneLibrary& library, const std::filesystem::path& assetDir);
@@ -41,19 +35,12 @@ class VideoLayer {
     // Draws the current frame offscreen (1920 x 1080) and writes it as PNG; "" or an error.
     std::string screenshot(const std::string& file);
 
-    // Before anything else starts: "" when a window can be tried, else the one line to print
-    // (no X11 or Wayland display in the environment and no SDL_VIDEODRIVER chosen).
-    static std::string displayProblem();
-
-    // Plays in a window from `firstScene` until the game quits or the window closes. Returns
-    // the exit status: 0, or 2 (with one line on stderr) when no window can be opened.
-    int playInWindow(const std::string& firstScene, const WindowOptions& options = {});
-
   private:
     Engine& engine_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::vector<std::string> problems_;
-    std::unique_ptr<SoftwareFrame> offscreen_;
+    std::unique_ptr<FrameRasterizer> offscreenDrawer_;
+    std::shared_ptr<PixelBuffer> offscreen_;
 };
 
 } // namespace woolly

@@ -1,4 +1,4 @@
-#include "platform/null/MemoryPreferenceStore.h"
+#include "platform/core/MemoryPreferenceStore.h"
 
 #include <utility>
 

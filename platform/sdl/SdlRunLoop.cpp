@@ -1,0 +1,97 @@
+#include "platform/sdl/SdlRunLoop.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/StartProfile.h"
+#include "platform/input/Application.h"
+#include "platform/render/FrameRasterizer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRasters.h"
+#include "platform/sdl/SdlDeviceShell.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace woolly {
+
+std::string SdlRunLoop::displayProblem() {
+#if defined(__linux__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        return "woolly: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run "
+               "with "
+               "--headless";
+#endif
+    return "";
+}
+
+int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, const WindowOptions& options) {
+    StartProfile& profile = StartProfile::instance();
+    SdlWindow window;
+    std::string error;
+    if (!window.open("Woolly Road", options.width, options.height, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    profile.mark(window.rasterized() ? "window (drawn by the game)" : "window (drawn by SDL)");
+    Application::of(engine).setShell(std::make_unique<SdlDeviceShell>());
+    Renderer::of(engine).setOutput(&window);
+    engine.startWith(firstScene);
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool awake = false;
+    SDL_EnableScreenSaver();
+    std::vector<double> frameMs;
+    while (!engine.quitRequested()) {
+        if (!window.pollEvents(engine)) {
+            Application::quitOn(engine);
+            break;
+        }
+        if (engine.clock().keepScreenAwake() != awake) {
+            awake = engine.clock().keepScreenAwake();
+            awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = static_cast<double>(now - last) / ticksPerSecond;
+        last = now;
+        const std::int64_t presented = Renderer::of(engine).framesDrawn();
+        engine.advanceFrame(dt);
+        // A frame held back (its scene's art still being made) has no vsync to wait on.
+        const bool held = Renderer::of(engine).framesDrawn() == presented;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+        if (options.profileFrames || frameMs.empty()) frameMs.push_back(spent * 1000);
+        if (options.exitAfterFirstFrame) break;
+        // Without vsync (or when the game asks for fewer frames), wait out the frame.
+        const int target = std::max(1, engine.clock().targetFrameRate());
+        const double wait = 1.0 / target - spent;
+        if ((!window.vsync() || target < 60 || held) && wait > 0.001)
+            SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+    Renderer::of(engine).setOutput(nullptr);
+    if (options.profileFrames && frameMs.size() > 1) {
+        // The first frame loads the first scene: it is left out.
+        std::vector<double> sorted(frameMs.begin() + 1, frameMs.end());
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("frames: %zu at %dx%d, median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms (%s)\n",
+                    sorted.size(), options.width, options.height, sorted[sorted.size() / 2],
+                    sorted[sorted.size() * 9 / 10], sorted.back(),
+                    window.rasterized() ? "drawn by the game" : "drawn by SDL");
+        const Renderer& renderer = Renderer::of(engine);
+        std::printf("memory: sprite rasters %.1f MB (cap %.0f MB), the drawer's copies %.1f MB; %lld frames "
+                    "held while rasters were made\n",
+                    static_cast<double>(SpriteRasters::instance().bytesKept()) / (1 << 20),
+                    static_cast<double>(SpriteRasters::instance().budget()) / (1 << 20),
+                    window.rasterizer() ? static_cast<double>(window.rasterizer()->bytesKept()) / (1 << 20)
+                                        : 0.0,
+                    static_cast<long long>(renderer.framesHeld()));
+    }
+    return 0;
+}
+
+} // namespace woolly
