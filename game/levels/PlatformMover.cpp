@@ -9,6 +9,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UISystem.h"
 
+#include <optional>
+
 namespace woolly {
 
 void PlatformMover::onCreate() {
@@ -26,6 +28,12 @@ void PlatformMover::onFixedStep() {
     if (!CanMove) return;
     GameObject* c = cam.get();
     if (!c) return;
+    if (!startTaken_)
+        if (const GameManager* gm = engine().findByType<GameManager>())
+            if (const std::optional<Vec3> start = gm->levelStartCamera()) {
+                PreviousCampos = *start;
+                startTaken_ = true;
+            }
     const Vec3 camPos = c->position();
     const float t = clamp01(Smoothing * engine().clock().fixedDelta());
     for (std::size_t i = 0; i < backgrounds.size() && i < parallaxscales.size(); ++i) {

@@ -12,6 +12,12 @@ class GameObject;
 
 // Moves background layers against the camera so that deeper layers scroll slower (a layer's
 // rate is minus its z), and carries the option-tap handler of the choice bubble.
+//
+// In a level, the camera's travel counts from where the camera stands when the level starts
+// from its beginning (GameManager::levelStartCamera), taken at the first step after the level
+// set-up: so the set-up's snap of the camera onto the sheep moves the layers by their share of
+// the way from there, which is nothing at a fresh start and the whole way to the stop after a
+// continue, whether the set-up came before or after the layers' first frame.
 class PlatformMover : public Script {
   public:
     bool CanMove = true;
@@ -28,6 +34,9 @@ class PlatformMover : public Script {
     void onCreate() override;
     void onFirstFrame() override;
     void onFixedStep() override;
+
+  private:
+    bool startTaken_ = false; // the level's camera start has been taken into PreviousCampos
 };
 
 } // namespace woolly

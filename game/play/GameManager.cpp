@@ -37,6 +37,11 @@ bool GameManager::inLevelScene() const {
     return !scene.empty() && scene != kHome && engine().tryFindByName("AllSheeps") != nullptr;
 }
 
+std::optional<Vec3> GameManager::levelStartCamera() const {
+    if (!boundToThisScene()) return std::nullopt;
+    return walk_.startCamera();
+}
+
 bool GameManager::boundToThisScene() const {
     return boundScene_ == engine().sceneSerial();
 }

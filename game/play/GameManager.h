@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,11 @@ class GameManager : public Script {
 
     // Resets the class-wide fields (a fresh start of the app; tests).
     static void resetClassState();
+    // Where the camera stands when the bound level starts from its beginning (the sheep's
+    // start, xOffset to its right), also after a continue put it at a stop; none until the
+    // level scene is bound or when it has no camera or sheep. The parallax layers count the
+    // camera's travel from here.
+    std::optional<Vec3> levelStartCamera() const;
 
   protected:
     void onCreate() override;

@@ -55,6 +55,10 @@ void SheepWalk::setUp() {
     GameObject* dust = sheep ? sheep->child(1) : nullptr;
     dust_ = dust ? dust->getRef<ParticleSystem>() : Ref<ParticleSystem>();
 
+    // The figures stand at their start now: the camera's place there is the parallax layers'
+    // start, also when a continue puts the sheep back at its stop below.
+    startCamera_.reset();
+    if (sheep && gm_.cam) startCamera_ = Vec3{sheep->position().x + gm_.xOffset, 7, -60};
     Vec2& lastPos = GameManager::lastPos;
     if (lastPos.sqrMagnitude() < 1e-10f) {
         if (sheep) sheep->setLocalPosition({0, 0, 0});

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace woolly {
@@ -26,6 +28,10 @@ class SheepWalk {
     bool referencesGone() const;
     bool progressBarGone() const;
 
+    // Where the camera stands when the level starts from its beginning; none without a
+    // camera or sheep.
+    std::optional<Vec3> startCamera() const { return startCamera_; }
+
     void StartWalkHere();
     void BehaveSheepTo(std::int32_t track, const std::string& name);
     void PlaySheepClip();
@@ -37,6 +43,7 @@ class SheepWalk {
     GameManager& gm_;
     Ref<ParticleSystem> dust_; // on child 1 of the sheep figure
     bool boundCamera_ = false, boundSheep_ = false, boundFill_ = false;
+    std::optional<Vec3> startCamera_;
 };
 
 } // namespace woolly

@@ -6,6 +6,7 @@
 #include "game/ads/demoads.h"
 #include "game/home/HomeController.h"
 #include "game/home/UI.h"
+#include "game/play/ChoiceAnswer.h"
 #include "game/play/GameManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace woolly::test {
 
@@ -88,6 +90,31 @@ struct GameHarness {
         seconds(1.25);
         tap(button);
         return true;
+    }
+    // Taps the shown option button that leads to the green (right) or the red flag, as the
+    // runner's `choose` does; false when no shown button leads there.
+    bool choose(bool right) {
+        UISystem& ui = UISystem::of(engine);
+        for (const char* name : {"Option A", "Option B"}) {
+            Button* b = ui.findShownButton(name);
+            const ChoiceAnswer* answer = b ? b->object().get<ChoiceAnswer>() : nullptr;
+            if (answer && answer->Right == right) {
+                ui.tapButton(*b);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The level's stops in order: the children of the object tagged "Level".
+    std::vector<std::string> stops() {
+        std::vector<std::string> names;
+        if (GameObject* level = engine.tryFindByTag("Level"))
+            for (std::size_t i = 0; i < level->childCount(); ++i)
+                names.push_back(level->childAt(i)->name());
+        return names;
+    }
+    bool untilStop(const std::string& phase, double limit = 40) {
+        return until("\"ev\":\"stop\",\"phase\":\"" + phase + "\"", limit);
     }
     GameObject* find(const std::string& name) { return engine.tryFindByName(name); }
     // In "_TestTwoStops": the first stop cleared, the second failed; true once the continue
