@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace woolly {
@@ -48,10 +49,25 @@ void AudioSystem::reportMissing(Engine& engine, const std::string& clip) {
         engine.reportDataError("audio: there is no clip named \"" + clip + "\"");
 }
 
+void AudioSystem::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    backend_->setPaused(suspended_ || paused_);
+}
+
+double AudioSystem::musicPosition(const Engine& engine) const {
+    for (const AudioSource* s : active_) {
+        if (!s->playingMusic_) continue;
+        const double played = engine.clock().frameTime() - s->startTime_;
+        return s->playingLoop_ && s->length_ > 0 ? std::fmod(played, s->length_) : played;
+    }
+    return -1;
+}
+
 void AudioSystem::lateFrame(Engine& engine, float) {
     if (paused_) {
         paused_ = false;
-        backend_->setPaused(false);
+        if (!suspended_) backend_->setPaused(false);
     }
     const double now = engine.clock().frameTime();
     const auto sources = active_;

@@ -42,6 +42,14 @@ class AudioSystem : public EngineSystem {
     // Sources started and not yet ended or stopped (a one-shot ends at the sweep after its time).
     std::size_t activeSources() const { return active_.size(); }
 
+    // While the app is in the background every voice holds still, whatever else pauses them,
+    // and goes on from where it was when the app comes back.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+    // Seconds into its clip of the music track that plays (a loop counts from its last
+    // start over), or a negative number when none plays.
+    double musicPosition(const Engine& engine) const;
+
     void lateFrame(Engine& engine, float dt) override;
     void pausedFrame(Engine& engine, float dt) override;
     void sceneChanged(Engine& engine) override;
@@ -56,7 +64,8 @@ class AudioSystem : public EngineSystem {
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> active_;
     std::set<std::string> reported_;
-    bool paused_ = false;
+    bool paused_ = false;    // a full-screen ad holds the game
+    bool suspended_ = false; // the app is in the background
 };
 
 // Whether a clip of that name exists in the engine's audio system (every name does when the

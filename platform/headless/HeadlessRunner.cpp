@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneSource.h"
 #include "platform/headless/TraceMatch.h"
+#include "platform/input/Application.h"
 
 #include <charconv>
 #include <cstdio>
@@ -43,6 +44,8 @@ const char* actionWord(ScriptAction::Kind k) {
         return "load";
     case ScriptAction::Kind::Screenshot:
         return "screenshot";
+    case ScriptAction::Kind::App:
+        return "app";
     case ScriptAction::Kind::Quit:
         return "quit";
     }
@@ -128,8 +131,18 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
     };
     const int fps = engine_.settings().fps;
     using K = ScriptAction::Kind;
+    // In the background no frame runs: time passes outside the game, and no finger reaches it.
+    const Application* app = engine_.system<Application>();
+    const bool background = app && app->inBackground();
+    if (background && (a.kind == K::Tap || a.kind == K::Choose || a.kind == K::Touch || a.kind == K::Drag ||
+                       a.kind == K::KeyBack))
+        return error(std::string(actionWord(a.kind)) + ": the app is in the background", ScriptError);
     switch (a.kind) {
+    case K::App:
+        Application::of(engine_).setInBackground(engine_, a.flag);
+        return true;
     case K::Wait: {
+        if (background) return true;
         // Game time, not frames: a full-screen ad holds the game still while frames pass.
         const double end = engine_.clock().frameTime() + framesFor(a.seconds, fps) / static_cast<double>(fps);
         while (engine_.clock().frameTime() + 1e-9 < end)
@@ -147,6 +160,8 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
                     return true;
                 }
             }
+            if (background)
+                return error(describe(a) + ": not seen while the app is in the background", CheckFailed);
             if (engine_.clock().frameTime() + 1e-9 >= limit)
                 return error(describe(a) + ": not seen within " + Trace::formatDouble(a.seconds) + " s",
                              CheckFailed);
@@ -166,6 +181,7 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
             for (; readPos_ < lines.size(); ++readPos_)
                 if (lineMatches(readPos_, a))
                     return error(describe(a) + ": seen at " + lines[readPos_], CheckFailed);
+            if (background) return true;
             if (!engine_.paused() && engine_.clock().frameTime() + 1e-9 >= end) return true;
             if (!frame()) return (exitCode = Ok), false;
         }

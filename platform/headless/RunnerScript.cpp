@@ -309,6 +309,13 @@ constexpr RunnerAction kActions[] = {
          action.kind = Kind::Screenshot;
          action.name = nonEmptyName(tokens[1], "file name");
      }},
+    {"app", "app background|foreground",
+     "the app goes to the background (no frame runs, time passes outside the game) or comes back",
+     "app background",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         action.kind = Kind::App;
+         action.flag = parseSwitch(tokens, "background", "foreground", usage);
+     }},
     {"quit", "quit", "end the run now", "quit",
      [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
          expectArgs(tokens, 0, usage);

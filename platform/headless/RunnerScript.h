@@ -30,6 +30,7 @@ struct ScriptAction {
         PrefDump,
         Load,
         Screenshot,
+        App,
         Quit
     };
 
@@ -44,7 +45,8 @@ struct ScriptAction {
     // tap NAME (may be a path A/B/C), choose right|wrong, load NAME, screenshot FILE,
     // pref set KEY
     std::string name;
-    // online yes / ads fill / video watch -> true; no / nofill / skip -> false
+    // online yes / ads fill / video watch / app background -> true; no / nofill / skip /
+    // app foreground -> false
     bool flag = false;
     // pref set KEY TYPE VALUE: TYPE is int, float or string; VALUE is the text as written
     std::string prefType, prefValue;

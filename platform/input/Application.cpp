@@ -1,7 +1,10 @@
 #include "platform/input/Application.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceShell.h"
+
+#include <cmath>
 
 namespace woolly {
 
@@ -24,6 +27,21 @@ void Application::quit(Engine& engine) {
     quitting_ = true;
     engine.trace().write("quit");
     engine.requestQuit();
+}
+
+void Application::setInBackground(Engine& engine, bool background) {
+    if (background == background_) return;
+    background_ = background;
+    AudioSystem* audio = engine.system<AudioSystem>();
+    if (audio && background) audio->setSuspended(true);
+    // Where the music stands (to the millisecond), so that a trace shows it going on from the
+    // same place.
+    const double music = audio ? audio->musicPosition(engine) : -1;
+    const TraceValue at =
+        music < 0 ? TraceValue(nullptr) : TraceValue(static_cast<float>(std::round(music * 1000) / 1000));
+    engine.trace().write("life",
+                         {{"state", std::string(background ? "background" : "foreground")}, {"music", at}});
+    if (audio && !background) audio->setSuspended(false);
 }
 
 } // namespace woolly

@@ -10,7 +10,13 @@ namespace woolly {
 class DeviceShell;
 class Engine;
 
-// The app as a whole: opening a web address and quitting. Both are traced (`url`, `quit`).
+// The app as a whole: opening a web address, quitting, and going to the background and back.
+// All are traced (`url`, `quit`, `life`).
+//
+// In the background (the page hidden, the window minimised or without the focus, the phone
+// locked) the app's frame loop runs no frame at all: no game time passes, so no step, delayed
+// call, countdown or ad timer moves, and every voice holds still. Back in the foreground the
+// next frame follows the last one as if no time had passed in between.
 class Application : public EngineSystem {
   public:
     // The engine's application service, added on first use (without a shell: a web address
@@ -23,12 +29,17 @@ class Application : public EngineSystem {
     // Ends the app after this frame. A second call changes nothing.
     void quit(Engine& engine);
 
+    // Goes to the background or comes back; a call that changes nothing writes nothing.
+    void setInBackground(Engine& engine, bool background);
+    bool inBackground() const { return background_; }
+
     static void openUrlOn(Engine& engine, const std::string& url) { of(engine).openUrl(engine, url); }
     static void quitOn(Engine& engine) { of(engine).quit(engine); }
 
   private:
     std::unique_ptr<DeviceShell> shell_;
     bool quitting_ = false;
+    bool background_ = false;
 };
 
 } // namespace woolly

@@ -53,6 +53,12 @@ int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, cons
             Application::quitOn(engine);
             break;
         }
+        if (Application::of(engine).inBackground()) {
+            // No frame, no game time: the next frame follows the last one as if no time passed.
+            window.waitForEvents();
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         if (engine.clock().keepScreenAwake() != awake) {
             awake = engine.clock().keepScreenAwake();
             awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();

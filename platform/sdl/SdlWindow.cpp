@@ -165,6 +165,22 @@ bool SdlWindow::pollEvents(Engine& engine) {
             input.push({kind, toCanvas(px, py)});
             break;
         }
+        // Minimised, without the focus or sent away by the system: the game stops until it is
+        // back and has the focus again.
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN)
+                minimised_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            sentAway_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            sentAway_ = false;
+            break;
         case SDL_KEYUP:
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                 input.pushBackKey();
@@ -173,7 +189,12 @@ bool SdlWindow::pollEvents(Engine& engine) {
             break;
         }
     }
+    Application::of(engine).setInBackground(engine, minimised_ || !focused_ || sentAway_);
     return open;
+}
+
+bool SdlWindow::waitForEvents() {
+    return SDL_WaitEventTimeout(nullptr, 250) != 0;
 }
 
 void SdlWindow::presentRasterized(const DrawList& list, Color clear) {

@@ -37,9 +37,12 @@ class SdlWindow : public RenderOutput {
     bool rasterized() const { return rasterizer_ != nullptr; }
     // The game's rasterizer, when it draws the frames.
     const FrameRasterizer* rasterizer() const { return rasterizer_.get(); }
-    // Hands the events since the last call to the engine's input; false when the window was
-    // closed.
+    // Hands the events since the last call to the engine's input, and tells the app when the
+    // window goes to the background (minimised or without the focus) or comes back; false when
+    // the window was closed.
     bool pollEvents(Engine& engine);
+    // Sleeps until an event comes (at most a quarter of a second).
+    bool waitForEvents();
     void present(const DrawList& list, Color clear) override;
 
   private:
@@ -56,6 +59,9 @@ class SdlWindow : public RenderOutput {
     bool vsync_ = false;
     bool videoStarted_ = false;
     bool mouseDown_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    bool sentAway_ = false;
     bool shown_ = false; // a frame has been presented
 };
 

@@ -47,7 +47,7 @@ target_link_libraries(woolly PRIVATE woolly_app ${WOOLLY_WEB_DEPS}/lib/libSDL2_t
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/page)
 target_link_options(woolly PRIVATE ${WEB_FLAGS} -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
                     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
-                    "-sEXPORTED_FUNCTIONS=_main,_woolly_pointer,_woolly_back,_woolly_test_lines,_woolly_test_prefs,_woolly_test_screenshot,_woolly_test_stats,_woolly_test_find,_woolly_test_hold,_woolly_test_held,_woolly_test_release"
+                    "-sEXPORTED_FUNCTIONS=_main,_woolly_pointer,_woolly_back,_woolly_visibility,_woolly_test_lines,_woolly_test_prefs,_woolly_test_screenshot,_woolly_test_stats,_woolly_test_find,_woolly_test_hold,_woolly_test_held,_woolly_test_release"
                     "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,addRunDependency,removeRunDependency,ccall"
                     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
                     "SHELL:--preload-file ${WOOLLY_FONT_DIR}@/fonts")

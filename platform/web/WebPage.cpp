@@ -27,6 +27,17 @@ EM_JS(void, webKeepAwake, (int on), {
 });
 // clang-format on
 
+// The page hidden (the phone locked, another app or tab) or gone into the browser's page cache,
+// and back.
+// clang-format off
+EM_JS(void, webWatchVisibility, (), {
+    const tell = hidden => { if (Module.calledRun) Module._woolly_visibility(hidden ? 1 : 0); };
+    document.addEventListener("visibilitychange", () => tell(document.visibilityState === "hidden"));
+    window.addEventListener("pagehide", () => tell(true));
+    window.addEventListener("pageshow", () => tell(document.visibilityState === "hidden"));
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, webGameEnded, (), {
     if (Module.onGameEnded) Module.onGameEnded();
@@ -52,6 +63,7 @@ void WebPage::run(const std::string& firstScene, bool fixedStep) {
     Renderer::of(engine_).setOutput(&canvas_);
     engine_.startWith(firstScene);
     last_ = emscripten_get_now();
+    webWatchVisibility();
     // The browser's animation frames; main returns and the page keeps running.
     emscripten_set_main_loop_arg(&WebPage::frameThunk, this, 0, 0);
 }
@@ -64,8 +76,19 @@ void WebPage::frameThunk(void* self) {
     static_cast<WebPage*>(self)->frame();
 }
 
+void WebPage::setHidden(bool hidden) {
+    Application::of(engine_).setInBackground(engine_, hidden);
+    if (!hidden) last_ = emscripten_get_now();
+}
+
 void WebPage::frame() {
     const double now = emscripten_get_now();
+    if (Application::of(engine_).inBackground()) {
+        // No frame and no game time; the next frame follows the last one as if none had passed.
+        last_ = now;
+        owed_ = 0;
+        return;
+    }
     if (held_) {
         // Still the same frame; drawn again only when the canvas was resized meanwhile.
         last_ = now;
@@ -136,5 +159,9 @@ EMSCRIPTEN_KEEPALIVE void woolly_pointer(int kind, float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE void woolly_back() {
     if (auto* page = woolly::WebPage::current()) page->back();
+}
+
+EMSCRIPTEN_KEEPALIVE void woolly_visibility(int hidden) {
+    if (auto* page = woolly::WebPage::current()) page->setHidden(hidden != 0);
 }
 }

@@ -38,6 +38,8 @@ class WebPage {
 
     void pointer(PointerEvent::Kind kind, Vec2 canvasPoint);
     void back() { backPending_ = true; }
+    // The page hidden or shown again: the app goes to the background or comes back.
+    void setHidden(bool hidden);
     // Time spent in each frame (game, drawing and handing the picture to the canvas) since the
     // stats were last cleared.
     FrameStats stats() const;
