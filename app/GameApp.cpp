@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlRunLoop.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,9 @@ int checkData(GameSetup& game) {
 } // namespace
 
 int runGame(int argc, char** argv, const GameContent& content) {
+    // A file size limit makes a write that would pass it fail (a refused save, a trace that
+    // cannot be written) instead of ending the game in the middle of a clear.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     auto parsed = parseCommandLine(argc, argv, &error);
     if (!parsed) {

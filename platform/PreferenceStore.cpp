@@ -25,8 +25,10 @@ void PreferenceStore::writeAll(const std::vector<PrefEntry>& entries) {
     }
 }
 
-void PreferenceStore::setSaveProblem(const std::string& problem) {
-    if (saveProblem_.empty()) saveProblem_ = problem;
+void PreferenceStore::setSaveProblem(const std::string& problem, bool heldElsewhere) {
+    if (!saveProblem_.empty()) return;
+    saveProblem_ = problem;
+    heldElsewhere_ = heldElsewhere;
 }
 
 void PreferenceStore::endUnit() {

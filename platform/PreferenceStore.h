@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace woolly {
@@ -41,10 +42,26 @@ struct PrefEntry {
     }
 };
 
+// Finds another stored entry by key (nullptr when the store holds none under that key or only
+// one it could not decode).
+using PrefLookup = std::function<const PrefEntry*(const std::string& key)>;
+
 // Says what is wrong with a stored entry the game could not use (a value out of its key's
-// range, a key of the wrong type), or "" when the entry is fine. The game gives one to the
-// store it opens; the store sets such entries aside as it does damaged ones.
-using PrefCheck = std::function<std::string(const PrefEntry&)>;
+// range, a key of the wrong type, a value that contradicts another key), or "" when the entry
+// is fine. The game gives one to the store it opens; the store sets such entries aside as it
+// does damaged ones.
+using PrefCheck = std::function<std::string(const PrefEntry& entry, const PrefLookup& stored)>;
+
+// What a store found damaged when it opened, and set aside (kept, never deleted): the player
+// is told once, in that run.
+struct PrefDamage {
+    // The whole store could not be used: the game starts from its defaults.
+    bool wholeStore = false;
+    // Otherwise the keys of the entries set aside alone; every other key was kept.
+    std::vector<std::string> keys;
+
+    bool any() const { return wholeStore || !keys.empty(); }
+};
 
 // The key/value memory the game keeps across runs (progress, settings, counters).
 // Keys are case-sensitive; a key never written reads as 0, 0.0f or "". Keys are never
@@ -90,8 +107,15 @@ class PreferenceStore {
     // "" while what is written is kept across runs; else one line saying why it is not (the
     // store could not be opened for writing, the disk refuses writes). The first problem stays.
     const std::string& saveProblem() const { return saveProblem_; }
-    // Marks the store as one whose writes are kept for this run only.
-    void setSaveProblem(const std::string& problem);
+    // Marks the store as one whose writes are kept for this run only; `heldElsewhere` when the
+    // reason is another copy of the game playing on the same store.
+    void setSaveProblem(const std::string& problem, bool heldElsewhere = false);
+    // Whether saving is off because another copy of the game holds the store.
+    bool heldElsewhere() const { return heldElsewhere_; }
+
+    // What was found damaged and set aside when the store opened (nothing for a sound store).
+    const PrefDamage& damage() const { return damage_; }
+    void setDamage(PrefDamage damage) { damage_ = std::move(damage); }
 
   protected:
     void notifyWrite(const PrefEntry& entry) const;
@@ -105,6 +129,8 @@ class PreferenceStore {
 
     std::function<void(const PrefEntry&)> writeObserver_;
     std::string saveProblem_;
+    bool heldElsewhere_ = false;
+    PrefDamage damage_;
     int unitDepth_ = 0;
 };
 

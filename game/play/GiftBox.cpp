@@ -9,6 +9,8 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+
 namespace woolly {
 
 namespace {
@@ -24,7 +26,8 @@ void GiftBox::meterStep() {
         if (!ui.giftMeter) return;
         gm_.GiftFill = ui.giftMeter;
         LevelUi::setFill(gm_.GiftFill.get(), prefs.readFloat(PrefKeys::GiftFill));
-        gm_.targetFillAmount = prefs.readFloat(PrefKeys::GiftFill) + 0.25f;
+        // A full meter whose gift was left unanswered stays a quarter past full.
+        gm_.targetFillAmount = std::min(prefs.readFloat(PrefKeys::GiftFill), 1.0f) + 0.25f;
         prefs.writeFloat(PrefKeys::GiftFill, gm_.targetFillAmount);
         return;
     }

@@ -53,9 +53,22 @@ const char* typeName(PrefType type) {
     return type == PrefType::Int ? "a whole number" : type == PrefType::Float ? "a number" : "text";
 }
 
+// The gift meter's steps: whole quarters from empty to full, and one quarter past full (a clear
+// whose full meter's gift was never answered; the meter stops there).
+bool giftMeterStep(float fill) {
+    const float quarters = fill * 4;
+    return fill <= PrefRules::kGiftFillMost && quarters == std::floor(quarters);
+}
+
+std::int32_t storedLevel(const PrefLookup& stored) {
+    const PrefEntry* level = stored ? stored(PrefKeys::Level) : nullptr;
+    if (!level || level->type != PrefType::Int || level->intValue < 1 || level->intValue > 21) return 1;
+    return level->intValue;
+}
+
 } // namespace
 
-std::string PrefRules::check(const PrefEntry& entry) {
+std::string PrefRules::check(const PrefEntry& entry, const PrefLookup& stored) {
     PrefType expected = PrefType::String;
     const IntRule* rule = intRule(entry.key);
     if (rule)
@@ -71,9 +84,25 @@ std::string PrefRules::check(const PrefEntry& entry) {
                             (rule->max == kNoLimit ? " or more" : " to " + std::to_string(rule->max));
         return "holds " + std::to_string(entry.intValue) + ", outside its range " + range;
     }
-    // The gift meter counts quarters up from 0; a clear with a full meter may push it past 1.
     if (expected == PrefType::Float && !(std::isfinite(entry.floatValue) && entry.floatValue >= 0))
         return "holds " + std::to_string(entry.floatValue) + ", not a gift meter of 0 or more";
+    if (expected == PrefType::Float && !giftMeterStep(entry.floatValue))
+        return "holds " + std::to_string(entry.floatValue) +
+               ", not a gift meter step (whole quarters up to 1.25)";
+    // A level's first clear marks it and raises "Level" past it, so a mark lies below "Level".
+    if (family(entry.key, "LevelABC", true) && entry.intValue == 1) {
+        const std::int32_t level = storedLevel(stored);
+        const std::string index = entry.key.substr(8);
+        if (index.size() > 2 || std::stoi(index) < 1 || std::stoi(index) >= level)
+            return "marks a level cleared that \"Level\" " + std::to_string(level) + " has not passed";
+    }
+    // The sheep that walks is always one the player owns.
+    if (entry.key == PrefKeys::CurrentSheep) {
+        const PrefEntry* sheep =
+            family(entry.stringValue, "Sheep", true) && stored ? stored(entry.stringValue) : nullptr;
+        if (!sheep || sheep->type != PrefType::String || sheep->stringValue != PrefKeys::Owned)
+            return "names \"" + entry.stringValue + "\", a sheep the player does not own";
+    }
     return {};
 }
 

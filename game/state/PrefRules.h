@@ -1,19 +1,25 @@
 #pragma once
 
+#include "platform/PreferenceStore.h"
+
 #include <string>
 
 namespace woolly {
 
-struct PrefEntry;
-
 // What each stored key may hold. A value outside its key's range (a "Level" of 2147483647,
-// negative coins, a gift meter that is not a number) is no state the game can reach; the
+// negative coins, a gift meter between its quarters, a "CurrentSheep" the player does not own,
+// a "LevelABC" mark on a level "Level" has not passed) is no state the game can reach; the
 // store sets such an entry aside when it opens, as it does a damaged one, and the key reads
 // as never written.
 class PrefRules {
   public:
-    // "" when the entry is one the game can have written, else what is wrong with it.
-    static std::string check(const PrefEntry& entry);
+    // The fullest gift meter a store may hold: full, and a quarter more from a clear whose gift
+    // was left unanswered (the meter goes no further).
+    static constexpr float kGiftFillMost = 1.25f;
+
+    // "" when the entry is one the game can have written beside the other stored entries,
+    // else what is wrong with it.
+    static std::string check(const PrefEntry& entry, const PrefLookup& stored);
 };
 
 } // namespace woolly

@@ -3,27 +3,42 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
 
+#include <string>
+
 namespace woolly {
 
 class ComponentRegistry;
 class GameObject;
+struct PrefDamage;
+class Text;
 
-// Tells the player, once a run, that progress cannot be saved on this device (the preference
-// store could not be opened for writing, or the disk refuses writes): a pop-up over every
-// scene, in the look of the game's other pop-ups, closed by its OK button. Lives across scene
-// loads with its canvas.
+// Tells the player, once a run, what became of their saved progress, in pop-ups over every
+// scene in the look of the game's other pop-ups, each closed by its OK button:
+// - saved progress was found damaged and set aside, and what was kept (the damaged part is kept
+//   aside on the device, never deleted);
+// - progress cannot be saved on this device (the store could not be opened for writing, the
+//   disk refuses writes, another copy of the game holds the store).
+// The first shows first; the second after it is closed. Lives across scene loads with its canvas.
 class SaveAlert : public Script {
   public:
     static void bind(ComponentRegistry& registry);
 
-    Ref<GameObject> Pop; // the pop-up, hidden until needed
+    Ref<GameObject> Pop;        // progress cannot be saved, hidden until needed
+    Ref<Text> Message;          // its message
+    Ref<GameObject> DamagedPop; // saved progress was damaged, hidden until needed
+    Ref<Text> DamagedMessage;   // its message
 
     void OnOk();
+    void OnDamagedOk();
+
+    // What the damaged pop-up says of `damage`: what was lost and what was kept.
+    static std::string damageMessage(const PrefDamage& damage);
 
   protected:
     void onFrame() override;
 
   private:
+    bool toldDamage_ = false;
     bool told_ = false;
 };
 

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
@@ -19,6 +21,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "prefs.db";
+
+// The smallest SQLite file (one page of the smallest size) and far more than the game writes.
+constexpr std::uintmax_t kLeastBytes = 512;
+constexpr std::uintmax_t kMostBytes = 16u << 20;
+
+// How long a write waits for a store another program has locked. Once a wait has run out,
+// later writes do not wait (they stay in memory, saved with the next write that gets through),
+// so a locked store costs the run one short stall, not one per write.
+constexpr int kWriteWaitMs = 200;
 
 // Marks the file as ours in its header ("Wool"), so a database of another program is told apart.
 constexpr int kApplicationId = 0x576f6f6c;
@@ -66,6 +77,8 @@ std::string oneLine(std::string text) {
         bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
         if (space) {
             if (!result.empty() && result.back() != ' ') result += ' ';
+        } else if (c == '\0') {
+            result += "\\0";
         } else {
             result += c;
         }
@@ -102,6 +115,7 @@ enum class Outcome { Ready, Damaged, Failed };
 struct BadEntry {
     sqlite3_value* key = nullptr;
     std::string reason;
+    std::string name; // the key as text, for the player's notice
 };
 
 struct Attempt {
@@ -251,23 +265,46 @@ std::string decodeRow(sqlite3_stmt* row, PrefEntry& entry) {
 }
 
 // Reads every entry. One the game cannot use is kept out of `loaded` and listed in `bad`:
-// the file itself is sound, so the others are kept.
+// the file itself is sound, so the others are kept. The check sees every decoded entry, so a
+// value that contradicts another key is found whatever the order of the rows.
 Outcome loadEntries(Attempt& attempt, const PrefCheck& check) {
+    struct Row {
+        sqlite3_value* key = nullptr;
+        PrefEntry entry;
+    };
+    std::vector<Row> rows;
     int rc = forEachRow(attempt.db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
         PrefEntry entry;
         entry.type = PrefType::Int;
         std::string problem = decodeRow(row, entry);
-        if (problem.empty() && check) {
-            problem = check(entry);
-            if (!problem.empty()) problem = "entry '" + entry.key + "' " + problem;
-        }
+        sqlite3_value* key = sqlite3_value_dup(sqlite3_column_value(row, 0));
         if (!problem.empty()) {
-            attempt.bad.push_back({sqlite3_value_dup(sqlite3_column_value(row, 0)), std::move(problem)});
+            attempt.bad.push_back({key, std::move(problem), entry.key});
             return;
         }
-        attempt.loaded.push_back(std::move(entry));
+        rows.push_back({key, std::move(entry)});
     });
-    if (rc != SQLITE_OK) return failSql(attempt, rc);
+    if (rc != SQLITE_OK) {
+        for (Row& row : rows)
+            sqlite3_value_free(row.key);
+        return failSql(attempt, rc);
+    }
+    std::map<std::string, const PrefEntry*> byKey;
+    for (const Row& row : rows)
+        byKey.emplace(row.entry.key, &row.entry);
+    const PrefLookup lookup = [&](const std::string& key) -> const PrefEntry* {
+        auto found = byKey.find(key);
+        return found == byKey.end() ? nullptr : found->second;
+    };
+    for (Row& row : rows) {
+        std::string problem = check ? check(row.entry, lookup) : std::string();
+        if (!problem.empty()) {
+            attempt.bad.push_back({row.key, "entry '" + row.entry.key + "' " + problem, row.entry.key});
+        } else {
+            sqlite3_value_free(row.key);
+            attempt.loaded.push_back(row.entry);
+        }
+    }
     return Outcome::Ready;
 }
 
@@ -442,6 +479,26 @@ std::string setAside(Attempt& attempt, const fs::path& file) {
            "), every other key is kept";
 }
 
+// A file too short to hold a database header, or far larger than any store of this game, is
+// damaged (SQLite would take an empty or one-byte file for a new store and write over it).
+std::string sizeProblem(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return {};
+    const std::uintmax_t bytes = fs::file_size(file, ec);
+    if (ec) return {};
+    if (bytes < kLeastBytes) {
+        // Said as SQLite says it of a longer file, when the start already shows it is none.
+        const std::string header = "SQLite format 3";
+        std::ifstream in(file, std::ios::binary);
+        std::string start(header.size(), '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        if (in && start != header) return "file is not a database";
+        return "a file of " + std::to_string(bytes) + " bytes, too short for a store";
+    }
+    if (bytes > kMostBytes) return "a file of " + std::to_string(bytes) + " bytes, larger than any store";
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::path& dataDir,
@@ -450,12 +507,19 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::pat
     std::string& report = problem ? *problem : unused;
     report.clear();
     const fs::path file = dataDir / kFileName;
-    auto inMemory = [&](const std::vector<PrefEntry>& loaded, const std::string& why) {
+    auto inMemory = [&](const std::vector<PrefEntry>& loaded, const std::string& why,
+                        bool heldElsewhere = false) {
         std::unique_ptr<SqlitePreferenceStore> store(
             new SqlitePreferenceStore(file, nullptr, nullptr, loaded));
-        store->setSaveProblem(why);
+        store->setSaveProblem(why, heldElsewhere);
         report = report.empty() ? why : report + "; " + why;
         return store;
+    };
+    // What the store holds as it stands, for a run that cannot write it.
+    auto readAsItIs = [&]() {
+        Attempt reading = attemptOpen(file, Access::ReadOnly, check);
+        if (reading.outcome != Outcome::Ready) reading = attemptOpen(file, Access::Immutable, check);
+        return reading.outcome == Outcome::Ready ? reading.loaded : std::vector<PrefEntry>{};
     };
 
     std::error_code ec;
@@ -464,8 +528,33 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::pat
         return inMemory({}, dataDir.string() + ": cannot create the preference folder (" + ec.message() +
                                 "); progress is kept for this run only");
     }
+    // A pipe or a device under one of the store's names would block or never end: left alone.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path part = withSuffix(file, suffix);
+        const fs::file_status status = fs::status(part, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+            return inMemory({}, part.string() +
+                                    ": cannot open the preference store for writing (not a regular file); "
+                                    "progress is kept for this run only");
+    }
 
-    Attempt attempt = attemptOpen(file, Access::ReadWrite, check);
+    // One copy of the game writes the store; another one started on it plays without saving, so
+    // that neither overwrites what the other saved.
+    StoreLock lock = StoreLock::take(withSuffix(file, ".lock"));
+    if (lock.heldElsewhere()) {
+        return inMemory(readAsItIs(),
+                        file.string() + ": another copy of the game is using this preference store; "
+                                        "progress is kept for this run only",
+                        true);
+    }
+
+    PrefDamage damage;
+    Attempt attempt;
+    if (const std::string wrongSize = sizeProblem(file); !wrongSize.empty()) {
+        fail(attempt, Outcome::Damaged, wrongSize);
+    } else {
+        attempt = attemptOpen(file, Access::ReadWrite, check);
+    }
     if (attempt.outcome == Outcome::Damaged) {
         fs::path aside;
         std::string moveError;
@@ -476,24 +565,33 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::pat
         }
         report = file.string() + ": not a valid preference store (" + attempt.reason + "); moved aside to " +
                  aside.string() + ", starting from defaults";
+        damage.wholeStore = true;
         attempt = attemptOpen(file, Access::ReadWrite, check);
-        if (attempt.outcome != Outcome::Ready)
-            return inMemory({}, "a new store cannot be made either (" + attempt.reason +
-                                    "); progress is kept for this run only");
+        if (attempt.outcome != Outcome::Ready) {
+            auto store = inMemory({}, "a new store cannot be made either (" + attempt.reason +
+                                          "); progress is kept for this run only");
+            store->setDamage(std::move(damage));
+            return store;
+        }
     }
     if (attempt.outcome != Outcome::Ready) {
         // Nothing can be written: what is there is still read, so the player keeps it in view.
         const std::string why = file.string() + ": cannot open the preference store for writing (" +
                                 attempt.reason + "); progress is kept for this run only";
-        Attempt reading = attemptOpen(file, Access::ReadOnly, check);
-        if (reading.outcome != Outcome::Ready) reading = attemptOpen(file, Access::Immutable, check);
-        return inMemory(reading.outcome == Outcome::Ready ? reading.loaded : std::vector<PrefEntry>{}, why);
+        return inMemory(readAsItIs(), why);
     }
-    if (!attempt.bad.empty()) report = file.string() + ": " + setAside(attempt, file);
+    if (!attempt.bad.empty()) {
+        report = file.string() + ": " + setAside(attempt, file);
+        for (const BadEntry& bad : attempt.bad)
+            damage.keys.push_back(bad.name);
+    }
+    sqlite3_busy_timeout(attempt.db, kWriteWaitMs);
     std::unique_ptr<SqlitePreferenceStore> store(
         new SqlitePreferenceStore(file, attempt.db, attempt.insert, attempt.loaded));
     attempt.db = nullptr;
     attempt.insert = nullptr;
+    store->lock_ = std::move(lock);
+    store->setDamage(std::move(damage));
     return store;
 }
 
@@ -505,8 +603,12 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db, sqlite3
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    // A last try for what the disk refused during the run.
-    if (!waiting_.empty()) persistWaiting();
+    // A last try for what the disk refused during the run, with one more short wait.
+    if (!waiting_.empty()) {
+        if (db_) sqlite3_busy_timeout(db_, kWriteWaitMs);
+        waitSpent_ = false;
+        persistWaiting();
+    }
     sqlite3_finalize(insert_);
     sqlite3_close_v2(db_);
 }
@@ -595,9 +697,15 @@ bool SqlitePreferenceStore::persistWaiting() {
         rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         waiting_.clear();
+        if (waitSpent_) sqlite3_busy_timeout(db_, kWriteWaitMs);
+        waitSpent_ = false;
         return true;
     }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY && !waitSpent_) {
+        waitSpent_ = true;
+        sqlite3_busy_timeout(db_, 0);
+    }
     reportFailure(rc, key);
     return false;
 }

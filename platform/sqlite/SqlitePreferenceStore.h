@@ -2,6 +2,7 @@
 
 #include "platform/PreferenceStore.h"
 #include "platform/core/MemoryPreferenceStore.h"
+#include "platform/sqlite/StoreLock.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,10 @@ namespace woolly {
 // `prefs.db.damaged-N` and the game starts from defaults. A sound file with a few unusable
 // entries (damaged, or refused by the game's check) keeps every other entry: a copy of the
 // file as it was goes to `prefs.db.damaged-N` and only those entries leave the store.
+//
+// One copy of the game writes the store: it holds `prefs.db.lock` while the store is open. A
+// second copy started on the same folder reads the store as it stands and plays without
+// saving (heldElsewhere()), so that neither copy writes over what the other saved.
 //
 // When no writable store can be had (a read-only folder, a full disk), the store keeps what
 // it could read and every write in memory for the run, and says so in saveProblem(). A write
@@ -84,6 +89,9 @@ class SqlitePreferenceStore : public PreferenceStore {
     std::vector<std::string> waiting_;
     std::set<int> reportedFailures_;
     std::function<bool(const PrefEntry&)> writeFault_;
+    // A write has waited for a locked store in vain; later ones do not wait until one succeeds.
+    bool waitSpent_ = false;
+    StoreLock lock_;
 };
 
 } // namespace woolly

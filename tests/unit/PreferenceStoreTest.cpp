@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -412,6 +413,13 @@ const std::vector<DamageCase>& damageCases() {
              std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\xa5');
              writeBytes(dir / "prefs.db", bytes);
          }},
+        {"one byte", "a file of 1 bytes, too short for a store",
+         [](const fs::path& dir) { writeBytes(dir / "prefs.db", "S"); }},
+        {"a header cut short", "a file of 100 bytes, too short for a store",
+         [](const fs::path& dir) {
+             writeRealStore(dir, 3);
+             writeBytes(dir / "prefs.db", readBytes(dir / "prefs.db").substr(0, 100));
+         }},
         {"truncated file", "",
          [](const fs::path& dir) {
              writeRealStore(dir, 300);
@@ -471,6 +479,26 @@ INSTANTIATE_TEST_SUITE_P(Damage, SqliteDamagedFileTest, ::testing::ValuesIn(dama
                                  name += std::isalnum(*c) ? *c : '_';
                              return name;
                          });
+
+TEST(SqlitePreferenceStoreTest, AnEmptyFileIsDamagedAndToldNotTakenForANewStore) {
+    TempDir dir;
+    writeBytes(dir.path() / "prefs.db", "");
+    std::string problem;
+    {
+        auto store = SqlitePreferenceStore::open(dir.path(), &problem);
+        ASSERT_NE(store, nullptr);
+        EXPECT_NE(problem.find("a file of 0 bytes, too short for a store"), std::string::npos) << problem;
+        EXPECT_TRUE(store->damage().wholeStore);
+        store->writeInt("Coins", 3);
+    }
+    EXPECT_TRUE(fs::exists(dir.path() / "prefs.db.damaged-1"));
+    EXPECT_EQ(fs::file_size(dir.path() / "prefs.db.damaged-1"), 0u);
+    // Told in the run that found it; the new store is sound.
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->damage().any());
+    EXPECT_EQ(store->readInt("Coins"), 3);
+}
 
 TEST(SqlitePreferenceStoreTest, EachDamagedFileGetsItsOwnName) {
     TempDir dir;
@@ -599,6 +627,149 @@ INSTANTIATE_TEST_SUITE_P(Entries, SqliteBadEntryTest, ::testing::ValuesIn(badEnt
                                  name += std::isalnum(*c) ? *c : '_';
                              return name;
                          });
+
+// ---- SQLite store: a value that contradicts another key ----
+
+struct ContradictionCase {
+    const char* name;
+    const char* sql;      // run on an empty store
+    const char* setAside; // the key set aside, or "" when everything is kept
+    const char* reason;   // part of the problem line
+};
+
+void PrintTo(const ContradictionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<ContradictionCase>& contradictionCases() {
+    static const std::vector<ContradictionCase> cases = {
+        {"the sheep that walks was never owned",
+         "INSERT INTO prefs VALUES ('Sheep1', 2, 'IsAvailable'); INSERT INTO prefs VALUES ('CurrentSheep', "
+         "2, 'Sheep4');",
+         "CurrentSheep", "entry 'CurrentSheep' names \"Sheep4\", a sheep the player does not own"},
+        {"the sheep that walks is owned",
+         "INSERT INTO prefs VALUES ('Sheep4', 2, 'IsAvailable'); INSERT INTO prefs VALUES ('CurrentSheep', "
+         "2, 'Sheep4');",
+         "", ""},
+        {"the sheep that walks names no sheep",
+         "INSERT INTO prefs VALUES ('Coins', 0, 3); INSERT INTO prefs VALUES ('CurrentSheep', 2, 'Coins');",
+         "CurrentSheep", "a sheep the player does not own"},
+        {"a mark on a level not yet reached",
+         "INSERT INTO prefs VALUES ('Level', 0, 5); INSERT INTO prefs VALUES ('LevelABC9', 0, 1);",
+         "LevelABC9", "entry 'LevelABC9' marks a level cleared that \"Level\" 5 has not passed"},
+        {"a mark on the level being played",
+         "INSERT INTO prefs VALUES ('Level', 0, 5); INSERT INTO prefs VALUES ('LevelABC5', 0, 1);",
+         "LevelABC5", "\"Level\" 5 has not passed"},
+        {"a mark on a cleared level",
+         "INSERT INTO prefs VALUES ('Level', 0, 5); INSERT INTO prefs VALUES ('LevelABC4', 0, 1);", "", ""},
+        {"the last level marked once all are cleared",
+         "INSERT INTO prefs VALUES ('Level', 0, 21); INSERT INTO prefs VALUES ('LevelABC20', 0, 1);", "", ""},
+        {"a mark without a level",
+         "INSERT INTO prefs VALUES ('Coins', 0, 3); INSERT INTO prefs VALUES ('LevelABC1', 0, 1);",
+         "LevelABC1", "\"Level\" 1 has not passed"},
+        {"a gift meter far past full",
+         "INSERT INTO prefs VALUES ('Coins', 0, 3); INSERT INTO prefs VALUES ('GiftFill', 1, 7.0);",
+         "GiftFill", "entry 'GiftFill' holds 7.000000, not a gift meter step"},
+        {"a gift meter between quarters",
+         "INSERT INTO prefs VALUES ('Coins', 0, 3); INSERT INTO prefs VALUES ('GiftFill', 1, 0.3);",
+         "GiftFill", "not a gift meter step"},
+        {"a gift meter a quarter past full",
+         "INSERT INTO prefs VALUES ('Coins', 0, 3); INSERT INTO prefs VALUES ('GiftFill', 1, 1.25);", "", ""},
+    };
+    return cases;
+}
+
+class SqliteContradictionTest : public ::testing::TestWithParam<ContradictionCase> {};
+
+TEST_P(SqliteContradictionTest, OnlyTheEntryThatCannotBeSoIsSetAside) {
+    const ContradictionCase& c = GetParam();
+    TempDir dir;
+    writeRealStore(dir.path(), 0);
+    runSql(dir.path() / "prefs.db", c.sql);
+    std::string problem;
+    auto store = SqlitePreferenceStore::open(dir.path(), &problem, &PrefRules::check);
+    ASSERT_NE(store, nullptr);
+    const std::vector<PrefEntry> kept = store->entries();
+    if (*c.setAside == 0) {
+        EXPECT_EQ(problem, "");
+        EXPECT_FALSE(store->damage().any());
+        EXPECT_EQ(kept.size(), 2u);
+        return;
+    }
+    EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+    ASSERT_EQ(kept.size(), 1u) << problem;
+    EXPECT_NE(kept[0].key, c.setAside);
+    EXPECT_EQ(store->damage().keys, std::vector<std::string>{c.setAside});
+    EXPECT_FALSE(store->damage().wholeStore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SqliteContradictionTest, ::testing::ValuesIn(contradictionCases()),
+                         [](const ::testing::TestParamInfo<ContradictionCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c)
+                                 name += std::isalnum(*c) ? *c : '_';
+                             return name;
+                         });
+
+// ---- SQLite store: one copy of the game writes it ----
+
+TEST(SqlitePreferenceStoreTest, ASecondStoreOnTheFolderReadsItAndSavesNothingOverTheFirst) {
+    TempDir dir;
+    auto first = openClean(dir.path());
+    ASSERT_NE(first, nullptr);
+    first->writeInt("Coins", 1234);
+    std::string problem;
+    auto second = SqlitePreferenceStore::open(dir.path(), &problem, &PrefRules::check);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(problem, (dir.path() / "prefs.db").string() +
+                           ": another copy of the game is using this preference store; progress is kept for "
+                           "this run only");
+    EXPECT_TRUE(second->heldElsewhere());
+    EXPECT_FALSE(second->writable());
+    EXPECT_EQ(second->readInt("Coins"), 1234) << "the second copy sees what the first has saved";
+
+    // Each spends from what it read: the first earns 800, the second buys for 1000.
+    first->writeInt("Coins", first->readInt("Coins") + 800);
+    second->writeInt("Coins", second->readInt("Coins") - 1000);
+    second.reset();
+    first.reset();
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->readInt("Coins"), 2034) << "the first copy's progress is never written over";
+    EXPECT_FALSE(store->heldElsewhere());
+}
+
+TEST(SqlitePreferenceStoreTest, AStoreLockedByAnotherProgramCostsOneShortWaitNotOnePerWrite) {
+    TempDir dir;
+    { auto store = openClean(dir.path()); }
+    ::testing::internal::CaptureStderr();
+    auto store = openClean(dir.path());
+    ASSERT_NE(store, nullptr);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // A clear writes about two dozen keys, one by one.
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 24; ++i)
+        store->writeInt("key." + std::to_string(i), i);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 1.5) << "each write waited for the lock";
+    EXPECT_NE(store->saveProblem().find("progress cannot be saved"), std::string::npos)
+        << store->saveProblem();
+    EXPECT_EQ(store->readInt("key.23"), 23);
+
+    // Once the other program lets go, the next write takes everything along, and waits again
+    // when it must.
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->writeInt("after", 1);
+    store.reset();
+    sqlite3_close(other);
+    ::testing::internal::GetCapturedStderr();
+    auto reopened = openClean(dir.path());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->entries().size(), 25u);
+}
 
 // ---- SQLite store: writes that belong together ----
 
