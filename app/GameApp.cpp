@@ -5,6 +5,8 @@
 #include "game/play/ChooseAction.h"
 #include "game/state/PrefRules.h"
 #include "platform/PreferenceStore.h"
+#include "platform/core/FileText.h"
+#include "platform/core/MessageLine.h"
 #include "platform/core/StartProfile.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -87,7 +89,7 @@ int checkData(GameSetup& game) {
         std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
     const auto problems = game.checkData();
     for (const auto& p : problems)
-        std::printf("%s\n", p.c_str());
+        MessageLine::print(stdout, p);
     if (problems.empty())
         std::printf("data ok: %zu scenes, %zu prefabs\n", game.library().sceneNames().size(),
                     game.library().prefabNames().size());
@@ -117,7 +119,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
     const bool window = !cl.headless && !cl.checkData;
     if (window) {
         if (const std::string problem = SdlRunLoop::displayProblem(); !problem.empty()) {
-            std::fprintf(stderr, "%s\n", problem.c_str());
+            MessageLine::print(stderr, problem);
             return 2;
         }
         keepWindowMemoryLean();
@@ -131,16 +133,14 @@ int runGame(int argc, char** argv, const GameContent& content) {
             std::fprintf(stderr, "%s: is a folder, not a script\n", cl.scriptFile.c_str());
             return 2;
         }
-        std::ifstream in(cl.scriptFile, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot be read\n", cl.scriptFile.c_str());
+        std::string text, why;
+        if (!FileText::read(cl.scriptFile, FileText::kDataMost, text, why)) {
+            MessageLine::print(stderr, cl.scriptFile + ": " + why);
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        script = parseRunnerScript(ss.str(), cl.scriptFile);
+        script = parseRunnerScript(text, cl.scriptFile);
         if (!script.error.empty()) {
-            std::fprintf(stderr, "%s\n", script.error.c_str());
+            MessageLine::print(stderr, script.error);
             return 2;
         }
     }
@@ -162,7 +162,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
     GameContent used = content;
     if (!cl.assetDir.empty()) used.assetOverlays.clear();
     if (!game.open(used, audioFor(window), &runner, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        MessageLine::print(stderr, error);
         return 2;
     }
     if (cl.checkData) return checkData(game);
@@ -170,15 +170,15 @@ int runGame(int argc, char** argv, const GameContent& content) {
     // say so now rather than when the call falls due (--check-data lists these too).
     if (const auto unregistered = ScheduledOps::check(engine.registry()); !unregistered.empty()) {
         for (const auto& p : unregistered)
-            std::fprintf(stderr, "%s\n", p.c_str());
+            MessageLine::print(stderr, p);
         return 2;
     }
 
     for (const auto& p : game.mediaProblems())
-        std::fprintf(stderr, "%s\n", p.c_str());
+        MessageLine::print(stderr, p);
     if (cl.sceneGiven && !game.library().hasScene(cl.scene)) {
         // A missing default scene is reported when it is loaded.
-        std::fprintf(stderr, "woolly: no scene named \"%s\"\n", cl.scene.c_str());
+        MessageLine::print(stderr, "woolly: no scene named \"" + cl.scene + "\"");
         return 2;
     }
 
@@ -187,7 +187,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
         SqlitePreferenceStore::open(dataFolder(cl), &storeProblem, &PrefRules::check);
     game.usePreferences(std::move(store));
     if (!storeProblem.empty()) {
-        std::fprintf(stderr, "%s\n", storeProblem.c_str());
+        MessageLine::print(stderr, storeProblem);
         engine.warn(storeProblem);
     }
     profile.mark("preference store");
@@ -204,9 +204,13 @@ int runGame(int argc, char** argv, const GameContent& content) {
         const int windowCode = SdlRunLoop::playInWindow(engine, first, options);
         profile.print(stdout);
         engine.trace().write("end");
-        engine.trace().flush();
+        const bool traced = engine.trace().flush();
         engine.trace().setEnabled(false);
         game.closePreferences();
+        if (!traced) {
+            MessageLine::print(stderr, engine.trace().writeProblem());
+            return windowCode == 0 ? 2 : windowCode;
+        }
         return windowCode;
     }
     game.video().hookRunner(runner);

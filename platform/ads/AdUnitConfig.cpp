@@ -1,5 +1,7 @@
 #include "platform/ads/AdUnitConfig.h"
 
+#include "platform/core/FileText.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -56,15 +58,13 @@ AdUnitConfig AdUnitConfig::fromText(std::string_view text, const std::string& fi
 
 AdUnitConfig AdUnitConfig::fromFile(const std::filesystem::path& path, const std::string& fileName,
                                     std::vector<std::string>* problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!FileText::read(path, FileText::kDataMost, text, why)) {
         if (problems)
-            problems->push_back(fileName + ": cannot be read; every kind of ad is left without a unit");
+            problems->push_back(fileName + ": " + why + "; every kind of ad is left without a unit");
         return {};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str(), fileName, problems);
+    return fromText(text, fileName, problems);
 }
 
 } // namespace woolly

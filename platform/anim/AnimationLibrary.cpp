@@ -1,5 +1,6 @@
 #include "platform/anim/AnimationLibrary.h"
 
+#include "platform/core/FileText.h"
 #include "platform/data/JsonText.h"
 
 #include <algorithm>
@@ -24,19 +25,21 @@ AnimationLibrary::Entry& AnimationLibrary::load(const std::string& name, int dep
     if (auto it = entries_.find(name); it != entries_.end()) return it->second;
     Entry entry;
     const std::string shown = "anims/" + name + ".json";
-    std::ifstream in;
+    std::string text, why = "cannot be read";
+    bool found = false;
     for (const auto& folder : folders()) {
-        in.open(folder / (name + ".json"), std::ios::binary);
-        if (in) break;
+        std::error_code ec;
+        if (!std::filesystem::exists(folder / (name + ".json"), ec)) continue;
+        found = FileText::read(folder / (name + ".json"), FileText::kDataMost, text, why);
+        break;
     }
-    if (name.empty() || !in) {
-        entry.error = "no animation named \"" + name + "\" (" + shown + ")";
+    if (name.empty() || !found) {
+        entry.error = why == "cannot be read" ? "no animation named \"" + name + "\" (" + shown + ")"
+                                              : shown + ": " + why;
         return entries_[name] = std::move(entry);
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string where;
-    const auto parsed = JsonText::parse(text.str(), &where);
+    const auto parsed = JsonText::parse(text, &where);
     if (!parsed) {
         entry.error = shown + ":" + where;
         return entries_[name] = std::move(entry);

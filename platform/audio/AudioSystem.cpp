@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSilentBackend.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MessageLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ AudioSystem& AudioSystem::install(Engine& engine, const std::filesystem::path& a
         if (problems)
             problems->push_back(problem);
         else
-            std::fprintf(stderr, "%s\n", problem.c_str());
+            MessageLine::print(stderr, problem);
     }
     std::unique_ptr<AudioBackend> backend = openBackend ? openBackend(*library) : nullptr;
     return *engine.addSystem(std::make_unique<AudioSystem>(std::move(library), std::move(backend)));

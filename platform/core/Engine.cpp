@@ -2,6 +2,7 @@
 
 #include "platform/PreferenceStore.h"
 #include "platform/core/MemoryPreferenceStore.h"
+#include "platform/core/MessageLine.h"
 #include "platform/core/SceneSource.h"
 
 #include <algorithm>
@@ -487,7 +488,7 @@ void Engine::compactLists() {
 
 void Engine::warn(std::string text) {
     trace_.write("warn", {{"text", text}});
-    if (!settings_.headless) std::fprintf(stderr, "warn: %s\n", text.c_str());
+    if (!settings_.headless) MessageLine::print(stderr, "warn: " + text);
 }
 
 void Engine::log(std::string text) {
@@ -505,7 +506,7 @@ void Engine::warnLookup(std::string_view what, std::string_view key) {
 }
 
 void Engine::reportDataError(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    MessageLine::print(stderr, line);
     trace_.write("warn", {{"text", line}});
 }
 

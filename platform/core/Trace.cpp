@@ -1,7 +1,9 @@
 #include "platform/core/Trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace woolly {
 
@@ -11,6 +13,7 @@ Trace::~Trace() {
 }
 
 bool Trace::openFile(const std::string& path) {
+    path_ = path == "-" ? "standard output" : path;
     if (path == "-") {
         file_ = stdout;
         ownsFile_ = false;
@@ -26,8 +29,15 @@ void Trace::setClock(std::function<double()> time, std::function<std::int64_t()>
     frame_ = std::move(frame);
 }
 
-void Trace::flush() {
-    if (file_) std::fflush(file_);
+bool Trace::flush() {
+    if (!file_) return writeProblem_.empty();
+    const int failed = std::fflush(file_) != 0 || std::ferror(file_);
+    if (failed && writeProblem_.empty()) {
+        const int error = errno;
+        writeProblem_ =
+            path_ + ": the trace cannot be written (" + (error ? std::strerror(error) : "write error") + ")";
+    }
+    return writeProblem_.empty();
 }
 
 void Trace::appendJsonString(std::string& out, std::string_view s) {

@@ -41,7 +41,11 @@ class Trace {
 
     void write(std::string_view ev, std::vector<TraceField> fields = {});
     const std::vector<std::string>& lines() const { return lines_; }
-    void flush();
+    // Pushes what is written out to the file. False once any line could not be written (a
+    // full disk, a size limit, a closed pipe): the file lacks lines from then on.
+    bool flush();
+    // "" while every line has reached the file; else the file and why it fell short.
+    const std::string& writeProblem() const { return writeProblem_; }
 
     static void appendJsonString(std::string& out, std::string_view s);
     static void appendValue(std::string& out, const TraceValue& v);
@@ -53,6 +57,8 @@ class Trace {
     bool traceCalls_ = false;
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
+    std::string path_;
+    std::string writeProblem_;
     std::function<double()> time_;
     std::function<std::int64_t()> frame_;
     std::vector<std::string> lines_;

@@ -1,6 +1,7 @@
 #include "platform/data/GameConfig.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileText.h"
 #include "platform/core/SceneSource.h"
 
 #include <fstream>
@@ -32,14 +33,12 @@ GameConfig GameConfig::fromText(std::string_view text, const std::string& fileNa
 
 GameConfig GameConfig::fromFile(const std::filesystem::path& path, const std::string& fileName,
                                 std::string* problem) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (problem) *problem = fileName + ": cannot be read";
+    std::string text, why;
+    if (!FileText::read(path, FileText::kDataMost, text, why)) {
+        if (problem) *problem = fileName + ": " + why;
         return {};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str(), fileName, problem);
+    return fromText(text, fileName, problem);
 }
 
 GameConfig GameConfig::fromAssets(Engine& engine) {

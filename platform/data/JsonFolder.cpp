@@ -1,5 +1,6 @@
 #include "platform/data/JsonFolder.h"
 
+#include "platform/core/FileText.h"
 #include "platform/data/JsonText.h"
 
 #include <algorithm>
@@ -23,14 +24,11 @@ JsonFolder::read(const fs::path& folder, const std::string& shown,
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         const std::string name = shown + "/" + file.filename().string();
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            problems.push_back(name + ": cannot be read");
+        std::string text, why;
+        if (!FileText::read(file, FileText::kDataMost, text, why)) {
+            problems.push_back(name + ": " + why);
             continue;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string text = ss.str();
         std::string where;
         const auto doc = JsonText::parse(text, &where);
         if (!doc) {

@@ -1,6 +1,7 @@
 #include "platform/data/SceneLibrary.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileText.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneBuilder.h"
@@ -124,14 +125,11 @@ const json* SceneLibrary::document(const fs::path& file, std::string* error) {
     const std::string key = file.lexically_normal().string();
     auto it = documents_.find(key);
     if (it != documents_.end()) return it->second.get();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = displayPath(file) + ": cannot be read";
+    std::string text, why;
+    if (!FileText::read(file, FileText::kDataMost, text, why)) {
+        if (error) *error = displayPath(file) + ": " + why;
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
     std::string where;
     auto parsed = JsonText::parse(text, &where);
     if (!parsed) {

@@ -2,6 +2,7 @@
 
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MessageLine.h"
 #include "platform/core/SceneSource.h"
 #include "platform/headless/TraceMatch.h"
 #include "platform/input/Application.h"
@@ -70,9 +71,14 @@ bool HeadlessRunner::frame() {
 
 int HeadlessRunner::finish(int code) {
     engine_.trace().write("end");
-    engine_.trace().flush();
+    const bool written = engine_.trace().flush();
     // What the engine does while it shuts down is not part of the run.
     engine_.trace().setEnabled(false);
+    // A run whose trace lacks lines has not shown what it did: never a success.
+    if (!written) {
+        MessageLine::print(stderr, engine_.trace().writeProblem());
+        if (code == Ok) code = ScriptError;
+    }
     return code;
 }
 
@@ -108,7 +114,8 @@ int HeadlessRunner::run(const ParsedScript& script, const std::string& file, con
         const ScriptAction& a = script.actions[i];
         if (a.kind == ScriptAction::Kind::Load) {
             if (!engine_.scenes() || !engine_.scenes()->hasScene(a.name)) {
-                std::fprintf(stderr, "%s:%d: no scene named \"%s\"\n", file.c_str(), a.line, a.name.c_str());
+                MessageLine::print(stderr, file + ":" + std::to_string(a.line) + ": no scene named \"" +
+                                               a.name + "\"");
                 return finish(ScriptError);
             }
             scene = a.name;
@@ -125,7 +132,7 @@ int HeadlessRunner::run(const ParsedScript& script, const std::string& file, con
 
 bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, int& exitCode) {
     auto error = [&](const std::string& msg, int code) {
-        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), a.line, msg.c_str());
+        MessageLine::print(stderr, file + ":" + std::to_string(a.line) + ": " + msg);
         exitCode = code;
         return false;
     };

@@ -1,6 +1,7 @@
 #include "platform/particles/ParticleWorld.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/MessageLine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 
@@ -34,7 +35,7 @@ ParticleWorld& ParticleWorld::install(Engine& engine, const std::filesystem::pat
         if (problems)
             problems->push_back(problem);
         else
-            std::fprintf(stderr, "%s\n", problem.c_str());
+            MessageLine::print(stderr, problem);
     }
     ParticleWorld& world = *engine.addSystem(std::make_unique<ParticleWorld>(std::move(library), simulate));
     Renderer::of(engine).addSource(&world);

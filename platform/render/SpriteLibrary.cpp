@@ -1,5 +1,6 @@
 #include "platform/render/SpriteLibrary.h"
 
+#include "platform/core/FileText.h"
 #include "platform/render/BandWorkers.h"
 #include "platform/render/SvgReader.h"
 
@@ -37,11 +38,13 @@ void SpriteLibrary::loadFolder(const std::filesystem::path& folder, std::vector<
     std::vector<Read> read(files.size());
     BandWorkers readers(std::min(8u, BandWorkers::usableThreads()));
     readers.run(files.size(), [&](std::size_t i) {
-        std::ifstream in(files[i], std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
         read[i].file = display ? display(files[i]) : files[i].string();
-        read[i].sprite = SvgReader::read(ss.str(), files[i].stem().string(), read[i].file, read[i].problems);
+        std::string text, why;
+        if (!FileText::read(files[i], SvgReader::kFileMost, text, why)) {
+            read[i].problems.push_back(read[i].file + ": " + why);
+            return;
+        }
+        read[i].sprite = SvgReader::read(text, files[i].stem().string(), read[i].file, read[i].problems);
     });
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string name = files[i].stem().string();

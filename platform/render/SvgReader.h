@@ -2,6 +2,7 @@
 
 #include "platform/render/Sprite.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace woolly {
 // root gives no sprite.
 class SvgReader {
   public:
+    // The largest sprite file read; the game's own are below 20 kB.
+    static constexpr std::uintmax_t kFileMost = 1u << 20;
+
     static std::shared_ptr<Sprite> read(const std::string& text, const std::string& name,
                                         const std::string& file, std::vector<std::string>& problems);
 };

@@ -1,5 +1,6 @@
 #include "platform/skeletal/RigLibrary.h"
 
+#include "platform/core/FileText.h"
 #include "platform/skeletal/RigReader.h"
 
 #include <algorithm>
@@ -13,14 +14,12 @@ const Rig* RigLibrary::find(std::string_view name, std::string* error) {
     auto& slot = rigs_[std::string(name)];
     const std::filesystem::path file = folder_ / (std::string(name) + ".json");
     const std::string shown = (folder_.filename() / file.filename()).generic_string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = shown + ": no such rig file";
+    std::string text, why;
+    if (!FileText::read(file, FileText::kDataMost, text, why)) {
+        if (error) *error = shown + (why == "cannot be read" ? ": no such rig file" : ": " + why);
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto rig = RigReader::parse(ss.str(), std::string(name), shown, error);
+    auto rig = RigReader::parse(text, std::string(name), shown, error);
     if (rig) slot = std::make_unique<Rig>(std::move(*rig));
     return slot.get();
 }

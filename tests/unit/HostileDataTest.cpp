@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace woolly {
@@ -131,6 +132,17 @@ const std::vector<HostileCase>& hostileCases() {
              scene(a, R"({"objects": [{"prefab": "Fan0"}]})");
          },
          "scenes/_T.json: /: makes more than 20000 objects"},
+        {"a scene file that is a pipe",
+         [](const fs::path& a) { ASSERT_EQ(mkfifo((a / "scenes" / "_T.json").c_str(), 0600), 0); },
+         "scenes/_T.json: is not a regular file"},
+        {"a scene file that is an endless device",
+         [](const fs::path& a) { fs::create_symlink("/dev/urandom", a / "scenes" / "_T.json"); },
+         "scenes/_T.json: is not a regular file"},
+        {"a scene file far larger than any scene",
+         [](const fs::path& a) {
+             scene(a, R"({"objects": [], "comment": ")" + std::string(5u << 20, 'x') + R"("})");
+         },
+         "scenes/_T.json: is 5242910 bytes, more than the 4194304 a file may have"},
         {"a key a scene file does not have",
          [](const fs::path& a) { scene(a, R"({"objects": [], "objcets": [{"name": "X"}]})"); },
          "scenes/_T.json: /objcets: unknown key \"objcets\" in a scene file"},

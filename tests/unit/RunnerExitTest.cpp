@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,6 +107,48 @@ TEST(RunnerExit, ScriptsAndAssetFoldersThatAreNotThereAreSaidSo) {
         EXPECT_EQ(status, 2) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << "\n" << out;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RunnerExit, InputThatIsNoFileOrTooLargeOrUnwritableIsOneLineAndExitTwo) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("woolly-inputs-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::ofstream(dir / "big.txt") << "load _TestOther\n# " << std::string(5u << 20, 'x') << "\n";
+    std::ofstream(dir / "nul.txt") << "load _TestOther\nwa" << '\0' << "it 1\n";
+    std::ofstream(dir / "ok.txt") << "load _TestOther\nwait 0.5\n";
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        // An endless stream and a pipe nobody writes are refused before a byte is read.
+        {"--script /dev/zero", "/dev/zero: is not a regular file"},
+        {"--script " + (dir / "pipe").string(), (dir / "pipe").string() + ": is not a regular file"},
+        {"--script " + (dir / "big.txt").string(), (dir / "big.txt").string() + ": is " +
+                                                       std::to_string(fs::file_size(dir / "big.txt")) +
+                                                       " bytes, more than the 4194304 a file may have"},
+        // The message goes on past a NUL byte.
+        {"--script " + (dir / "nul.txt").string(),
+         (dir / "nul.txt").string() + ":2: unknown action 'wa\\0it'"},
+        // A trace that loses its lines is no passing run.
+        {"--script " + (dir / "ok.txt").string() + " --trace /dev/full",
+         "/dev/full: the trace cannot be written (No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        FILE* p = popen((std::string("timeout 60 ") + WOOLLY_TEST_BINARY + " --headless --data-dir " +
+                         (dir / "data").string() + " " + c.args + " 2>&1")
+                            .c_str(),
+                        "r");
+        std::array<char, 512> buf{};
+        while (p && fgets(buf.data(), buf.size(), p))
+            out += buf.data();
+        const int status = p ? WEXITSTATUS(pclose(p)) : -1;
+        EXPECT_EQ(status, 2) << c.args << "\n" << out;
+        EXPECT_EQ(out, c.message + "\n") << c.args;
     }
     fs::remove_all(dir);
 }
