@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace woolly {
@@ -336,9 +338,43 @@ Outcome configure(Attempt& attempt, bool hasTable) {
 
 enum class Access { ReadWrite, ReadOnly, Immutable };
 
+// Makes a new, empty store under a passing name and moves it into place whole, so that a kill
+// during the first start leaves no store or a sound one, never an empty file (which would read
+// as damaged). Nothing is reported: where this fails the open that follows says why.
+void createWhole(const fs::path& file) {
+    fs::path passing = file;
+    passing += ".new";
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(fs::path(passing.string() + suffix), ec);
+    sqlite3* db = nullptr;
+    bool made = sqlite3_open_v2(passing.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                SQLITE_OK;
+    made = made && sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, kCreateSchema.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Closing folds the log into the file and removes it.
+    made = sqlite3_close(db) == SQLITE_OK && made && !fs::exists(fs::path(passing.string() + "-wal"), ec);
+    if (made) fs::rename(passing, file, ec);
+    if (!made || ec) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(fs::path(passing.string() + suffix), ec);
+        return;
+    }
+    // The move itself is kept across a power cut too.
+    const int folder =
+        ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
 Attempt attemptOpen(const fs::path& file, Access access, const PrefCheck& check) {
     Attempt attempt;
     int rc = SQLITE_OK;
+    std::error_code ec;
+    if (access == Access::ReadWrite && !fs::exists(fs::symlink_status(file, ec))) createWhole(file);
     if (access == Access::ReadWrite) {
         rc = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     } else {
