@@ -63,6 +63,18 @@ bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpene
     profile.mark("sprites, drawing and UI");
     installPhysics(engine_);
     animation_ = installAnimation(engine_);
+    // A controller or rig named in data must have its file (a broken file is reported as such).
+    library_.setNamedAssetExists([this](const std::string& kind, const std::string& name) {
+        std::string why;
+        if (kind == "controller")
+            return animation_->library().controller(name, &why) != nullptr ||
+                   why.rfind("no animation named", 0) != 0;
+        if (kind == "rig")
+            return SkeletalSystem::of(engine_).rigs().find(name, &why) != nullptr ||
+                   (why.find("no such rig file") == std::string::npos &&
+                    why.rfind("no rig named", 0) != 0);
+        return true;
+    });
     // A data check runs nothing, so it has no ad network (its config files are checked apart).
     if (!commandLine_.checkData) installAds(engine_, commandLine_, runner);
     profile.mark("physics, animation, ads");

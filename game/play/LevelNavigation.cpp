@@ -25,7 +25,7 @@ void LevelNavigation::showLevelNumbers() {
     LevelUi& ui = gm_.ui();
     ui.bindLevelNumbers(engine);
     LevelUi::setText(ui.currentLevelText.get(), std::to_string(display));
-    LevelUi::setText(ui.nextLevelText.get(), std::to_string(display + 1));
+    LevelUi::setText(ui.nextLevelText.get(), std::to_string(satAdd(display, 1)));
 }
 
 void LevelNavigation::NextLevel() {

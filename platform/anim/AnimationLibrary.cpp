@@ -1,5 +1,6 @@
 #include "platform/anim/AnimationLibrary.h"
 
+#include "platform/core/AssetName.h"
 #include "platform/core/FileText.h"
 #include "platform/data/JsonText.h"
 
@@ -27,6 +28,10 @@ AnimationLibrary::Entry& AnimationLibrary::load(const std::string& name, int dep
     const std::string shown = "anims/" + name + ".json";
     std::string text, why = "cannot be read";
     bool found = false;
+    if (const std::string bad = AssetName::problem(name); !name.empty() && !bad.empty()) {
+        entry.error = "no animation named \"" + name + "\" (" + bad + ")";
+        return entries_[name] = std::move(entry);
+    }
     for (const auto& folder : folders()) {
         std::error_code ec;
         if (!std::filesystem::exists(folder / (name + ".json"), ec)) continue;

@@ -11,7 +11,7 @@ namespace woolly {
 
 void registerAnimationClasses(ComponentRegistry& registry) {
     registry.add<Animator>("Animator")
-        .field("controller", &Animator::controllerName)
+        .assetField("controller", &Animator::controllerName, "controller")
         .field("speed", &Animator::speed)
         .op("setTrigger", &Animator::setTrigger)
         .op("resetTrigger", &Animator::resetTrigger)

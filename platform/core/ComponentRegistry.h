@@ -168,6 +168,14 @@ template <class T> class ClassBinder {
              }});
         return *this;
     }
+    // A string field that names an asset of `kind` ("controller", "rig"): scene data naming
+    // none, or a name that leaves the asset folder, is a data problem at its place.
+    template <class Owner>
+    ClassBinder& assetField(std::string name, std::string Owner::*member, std::string kind) {
+        field(std::move(name), member);
+        cls_.fields.back().type.componentType = std::move(kind);
+        return *this;
+    }
     template <class Owner> ClassBinder& op(std::string name, void (Owner::*fn)()) {
         static_assert(std::is_base_of_v<Owner, T>);
         cls_.operations.push_back({std::move(name),

@@ -21,7 +21,9 @@ struct FieldType {
         : kind(k), element(e), componentType(std::move(component)) {}
     FieldKind kind = FieldKind::Bool;
     FieldKind element = FieldKind::Bool; // for lists
-    std::string componentType;           // for object references to a component: its class
+    // For object references to a component: its class. For a string that names an asset
+    // (ClassBinder::assetField): the kind of asset, "controller" or "rig".
+    std::string componentType;
 };
 
 const char* fieldKindName(FieldKind kind);

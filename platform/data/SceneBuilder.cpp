@@ -1,5 +1,6 @@
 #include "platform/data/SceneBuilder.h"
 
+#include "platform/core/AssetName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/SceneLibrary.h"
@@ -417,6 +418,16 @@ bool SceneBuilder::convertScalar(FieldKind kind, const std::string& componentTyp
     case FieldKind::String:
         if (!j.is_string()) return wrong("a string");
         out.v = j.get<std::string>();
+        if (const std::string& name = std::get<std::string>(out.v); !componentType.empty() && !name.empty()) {
+            if (const std::string bad = AssetName::problem(name); !bad.empty()) {
+                problem(file, pointer, "\"" + name + "\" is no " + componentType + " name (" + bad + ")");
+                return false;
+            }
+            if (!library_.namedAssetExists(componentType, name)) {
+                problem(file, pointer, "no " + componentType + " named \"" + name + "\"");
+                return false;
+            }
+        }
         return true;
     case FieldKind::Clip:
     case FieldKind::Sprite: {

@@ -1,11 +1,13 @@
 #include "platform/data/SceneLibrary.h"
 
+#include "platform/core/AssetName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FileText.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneBuilder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -102,6 +104,17 @@ bool SceneLibrary::open(std::string* error) {
         return false;
     }
     const std::string file = displayPath(buildFile);
+    if (!build->is_object()) {
+        if (error) *error = file + ": /: expected {\"order\": [...], \"persistent\": [...]}";
+        return false;
+    }
+    for (auto it = build->begin(); it != build->end(); ++it) {
+        if (it.key() != "order" && it.key() != "persistent" && it.key() != "comment") {
+            if (error)
+                *error = file + ": /" + it.key() + ": unknown key \"" + it.key() + "\" in the build order";
+            return false;
+        }
+    }
     auto readList = [&](const char* key, std::vector<std::string>& out) {
         if (!build->contains(key)) return true;
         const json& list = (*build)[key];
@@ -114,11 +127,28 @@ bool SceneLibrary::open(std::string* error) {
                 if (error) *error = file + ": /" + key + "/" + std::to_string(i) + ": expected a name";
                 return false;
             }
-            out.push_back(list[i].get<std::string>());
+            const std::string name = list[i].get<std::string>();
+            if (const std::string bad = AssetName::problem(name); !bad.empty()) {
+                if (error) *error = file + ": /" + key + "/" + std::to_string(i) + ": " + bad;
+                return false;
+            }
+            if (std::find(out.begin(), out.end(), name) != out.end()) {
+                if (error) *error = file + ": /" + key + "/" + std::to_string(i) + ": \"" + name + "\" again";
+                return false;
+            }
+            out.push_back(name);
         }
         return true;
     };
-    return readList("order", order_) && readList("persistent", persistent_);
+    if (!readList("order", order_) || !readList("persistent", persistent_)) return false;
+    // The objects kept across scenes are a handful of managers, each made at start-up.
+    if (persistent_.size() > kPersistentMost) {
+        if (error)
+            *error = file + ": /persistent: more than " + std::to_string(kPersistentMost) +
+                     " prefabs kept across scenes";
+        return false;
+    }
+    return true;
 }
 
 const json* SceneLibrary::document(const fs::path& file, std::string* error) {

@@ -24,6 +24,9 @@ class GameObject;
 // (assets/build.json). Parsed files are kept, so a scene or prefab is read from disk once.
 class SceneLibrary : public SceneSource {
   public:
+    // The most prefabs build.json may keep across scenes.
+    static constexpr std::size_t kPersistentMost = 16;
+
     explicit SceneLibrary(std::filesystem::path assetRoot);
     ~SceneLibrary() override;
 
@@ -71,6 +74,14 @@ class SceneLibrary : public SceneSource {
     void setAssetExists(std::function<bool(FieldKind, const std::string&)> fn) {
         assetExists_ = std::move(fn);
     }
+    // Judges the names of assets that string fields declare (`ClassBinder::assetField`): whether
+    // `name` names an asset of `kind` ("controller", "rig"). Unset: every name does.
+    void setNamedAssetExists(std::function<bool(const std::string& kind, const std::string& name)> fn) {
+        namedAssetExists_ = std::move(fn);
+    }
+    bool namedAssetExists(const std::string& kind, const std::string& name) const {
+        return !namedAssetExists_ || namedAssetExists_(kind, name);
+    }
     bool assetExists(FieldKind kind, const std::string& name) const {
         return !assetExists_ || assetExists_(kind, name);
     }
@@ -96,6 +107,7 @@ class SceneLibrary : public SceneSource {
     std::map<std::string, std::filesystem::path, std::less<>> prefabs_;
     std::map<std::string, std::unique_ptr<nlohmann::json>> documents_;
     std::function<bool(FieldKind, const std::string&)> assetExists_;
+    std::function<bool(const std::string&, const std::string&)> namedAssetExists_;
 };
 
 } // namespace woolly

@@ -6,6 +6,15 @@
 namespace woolly {
 
 namespace {
+// A whole float as an index within [lo, hi]; one beyond either end (or not a number) is the end.
+int indexWithin(float v, int lo, int hi) {
+    if (!(v > static_cast<float>(lo))) return lo;
+    if (!(v < static_cast<float>(hi))) return hi;
+    return static_cast<int>(v);
+}
+} // namespace
+
+namespace {
 
 void grow(CoverageMask::Box& b, int x0, int x1, int y0, int y1) {
     if (x0 >= x1 || y0 >= y1) return;
@@ -282,10 +291,12 @@ void CoverageMask::strokeByDistance(const std::vector<Vec2>& points, bool closed
         if ((cutStart || cutEnd) && len2 <= 0) continue; // a cut line of no length shows nothing
         const float len = std::sqrt(len2);
         const float pad = half + reach + 1;
-        const int xMin = std::max(0, static_cast<int>(std::floor(std::min(p.x, q.x) - pad)));
-        const int xMax = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(p.x, q.x) + pad)));
-        const int yMin = std::max(band0_, static_cast<int>(std::floor(std::min(p.y, q.y) - pad)));
-        const int yMax = std::min(band1_ - 1, static_cast<int>(std::ceil(std::max(p.y, q.y) + pad)));
+        // Brought into the mask while still floats: a point far outside (or not a number)
+        // never becomes an index it does not fit.
+        const int xMin = indexWithin(std::floor(std::min(p.x, q.x) - pad), 0, width_);
+        const int xMax = indexWithin(std::ceil(std::max(p.x, q.x) + pad), -1, width_ - 1);
+        const int yMin = indexWithin(std::floor(std::min(p.y, q.y) - pad), band0_, band1_);
+        const int yMax = indexWithin(std::ceil(std::max(p.y, q.y) + pad), band0_ - 1, band1_ - 1);
         if (xMin > xMax || yMin > yMax) continue;
         grow(covered_, xMin, xMax + 1, yMin, yMax + 1);
         for (int y = yMin; y <= yMax; ++y) {

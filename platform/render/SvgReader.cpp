@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,9 @@ using tinyxml2::XMLElement;
 constexpr double kPi = 3.14159265358979323846;
 // How far a chain of gradients may build on one another (a loop ends there).
 constexpr int kHrefDepth = 16;
+// The farthest a viewBox reaches in sprite units: far beyond any sprite, within what a float
+// keeps to a fraction of a unit.
+constexpr double kBoxMost = 1e6;
 
 // A problem with one element: it is reported and the element left out.
 struct BadElement {
@@ -56,7 +60,8 @@ bool readNumber(std::string_view& s, double& out) {
     std::string_view body = s;
     if (body.front() == '+') body.remove_prefix(1);
     const auto r = std::from_chars(body.data(), body.data() + body.size(), out);
-    if (r.ec != std::errc() || !std::isfinite(out)) return false;
+    // A sprite keeps its numbers as floats: one beyond them is no number of a sprite.
+    if (r.ec != std::errc() || !(std::fabs(out) <= std::numeric_limits<float>::max())) return false;
     s.remove_prefix(static_cast<std::size_t>(r.ptr - s.data()));
     return true;
 }
@@ -354,6 +359,13 @@ class PathData {
         double delta = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx) - theta;
         if (sweep && delta < 0) delta += 2 * kPi;
         if (!sweep && delta > 0) delta -= 2 * kPi;
+        // Radii too small or too large to compute with (their squares under- or overflow) make an
+        // arc no float can hold: it is drawn as the straight line it all but is.
+        if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(theta) || !std::isfinite(delta) ||
+            !std::isfinite(rx) || !std::isfinite(ry)) {
+            lineTo(to);
+            return;
+        }
         const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (kPi / 2) - 1e-9)));
         const double d = delta / pieces, t = 4.0 / 3.0 * std::tan(d / 4);
         auto at = [&](double a) {
@@ -559,6 +571,9 @@ class Document {
         if (!box || box->size() != 4 || (*box)[2] <= 0 || (*box)[3] <= 0)
             throw BadDocument{line, "<svg>: viewBox " + quoted(viewBox) +
                                         " is not \"x y width height\" with a positive size"};
+        if (std::any_of(box->begin(), box->end(), [](double v) { return std::fabs(v) > kBoxMost; }))
+            throw BadDocument{line, "<svg>: viewBox " + quoted(viewBox) + " reaches beyond " +
+                                        std::to_string(static_cast<int>(kBoxMost)) + " units"};
         sprite.origin = {static_cast<float>((*box)[0]), static_cast<float>((*box)[1])};
         sprite.size = {static_cast<float>((*box)[2]), static_cast<float>((*box)[3])};
         viewBoxSize_ = sprite.size;
@@ -729,6 +744,13 @@ class Document {
         if (!layer) {
             shape.fillOpacity *= st.ownOpacity;
             shape.strokeOpacity *= st.ownOpacity;
+        }
+        if (sprite_->shapes.size() >= SvgReader::kShapesMost) {
+            if (!tooManyShapes_)
+                report(el, "more than " + std::to_string(SvgReader::kShapesMost) +
+                               " shapes in one sprite; the rest is left out");
+            tooManyShapes_ = true;
+            return;
         }
         if (layer) beginLayer(st.ownOpacity);
         sprite_->shapes.push_back(std::move(shape));
@@ -919,6 +941,7 @@ class Document {
     std::vector<std::string>& problems_;
     Sprite* sprite_ = nullptr;
     Vec2 viewBoxSize_{1, 1};
+    bool tooManyShapes_ = false;
     std::map<std::string, const XMLElement*> gradients_;
 };
 

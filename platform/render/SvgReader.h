@@ -19,6 +19,8 @@ class SvgReader {
   public:
     // The largest sprite file read; the game's own are below 20 kB.
     static constexpr std::uintmax_t kFileMost = 1u << 20;
+    // The most shapes one sprite draws; the game's have a few hundred at most.
+    static constexpr std::size_t kShapesMost = 4000;
 
     static std::shared_ptr<Sprite> read(const std::string& text, const std::string& name,
                                         const std::string& file, std::vector<std::string>& problems);

@@ -1,5 +1,6 @@
 #include "platform/skeletal/RigLibrary.h"
 
+#include "platform/core/AssetName.h"
 #include "platform/core/FileText.h"
 #include "platform/skeletal/RigReader.h"
 
@@ -11,6 +12,10 @@ namespace woolly {
 
 const Rig* RigLibrary::find(std::string_view name, std::string* error) {
     if (auto it = rigs_.find(name); it != rigs_.end()) return it->second.get();
+    if (const std::string bad = AssetName::problem(name); !bad.empty()) {
+        if (error) *error = "no rig named \"" + std::string(name) + "\" (" + bad + ")";
+        return nullptr;
+    }
     auto& slot = rigs_[std::string(name)];
     const std::filesystem::path file = folder_ / (std::string(name) + ".json");
     const std::string shown = (folder_.filename() / file.filename()).generic_string();

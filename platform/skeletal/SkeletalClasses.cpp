@@ -7,7 +7,7 @@ namespace woolly {
 
 void registerSkeletalClasses(ComponentRegistry& registry) {
     registry.add<SkeletalAnimation>("SkeletalAnimation")
-        .field("Rig", &SkeletalAnimation::RigName)
+        .assetField("Rig", &SkeletalAnimation::RigName, "rig")
         .field("Skin", &SkeletalAnimation::Skin)
         .field("Animation", &SkeletalAnimation::Animation)
         .field("Loop", &SkeletalAnimation::Loop)

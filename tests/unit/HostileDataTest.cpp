@@ -3,6 +3,7 @@
 #include "tests/unit/CommandTestSupport.h"
 #include "tests/unit/PreferenceStoreTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -143,6 +144,33 @@ const std::vector<HostileCase>& hostileCases() {
              scene(a, R"({"objects": [], "comment": ")" + std::string(5u << 20, 'x') + R"("})");
          },
          "scenes/_T.json: is 5242910 bytes, more than the 4194304 a file may have"},
+        {"an animator controller named outside the asset folder",
+         [](const fs::path& a) {
+             scene(a, R"({"objects": [{"name": "A", "components": [{"type": "Animator", "fields": )"
+                      R"({"controller": "../../../etc/passwd"}}]}]})");
+         },
+         "scenes/_T.json: /objects/0/components/0/fields/controller: \"../../../etc/passwd\" is no "
+         "controller "
+         "name (a name that leaves its folder or has an empty part)"},
+        {"a rig named from the root of the disk",
+         [](const fs::path& a) {
+             scene(a, R"({"objects": [{"name": "A", "components": [{"type": "SkeletalAnimation", "fields": )"
+                      R"({"Rig": "/etc/passwd"}}]}]})");
+         },
+         "scenes/_T.json: /objects/0/components/0/fields/Rig: \"/etc/passwd\" is no rig name (a name that "
+         "starts at the root of the disk)"},
+        {"an animator controller that is not there",
+         [](const fs::path& a) {
+             scene(a, R"({"objects": [{"name": "A", "components": [{"type": "Animator", "fields": )"
+                      R"({"controller": "Nowhere"}}]}]})");
+         },
+         "scenes/_T.json: /objects/0/components/0/fields/controller: no controller named \"Nowhere\""},
+        {"a rig that is not there",
+         [](const fs::path& a) {
+             scene(a, R"({"objects": [{"name": "A", "components": [{"type": "SkeletalAnimation", "fields": )"
+                      R"({"Rig": "Nowhere"}}]}]})");
+         },
+         "scenes/_T.json: /objects/0/components/0/fields/Rig: no rig named \"Nowhere\""},
         {"a key a scene file does not have",
          [](const fs::path& a) { scene(a, R"({"objects": [], "objcets": [{"name": "X"}]})"); },
          "scenes/_T.json: /objcets: unknown key \"objcets\" in a scene file"},
@@ -185,6 +213,50 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileDataTest, ::testing::ValuesIn(hostileCase
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// build.json: the build order and the prefabs kept across scenes, or the game does not start.
+TEST(HostileBuildOrder, IsOneLineAndExitTwoFromTheCheckAndFromStarting) {
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += std::string(i ? ", " : "") + "\"System/GameManager\"";
+    std::string distinct;
+    for (int i = 0; i < 17; ++i)
+        distinct += std::string(i ? ", " : "") + "\"P" + std::to_string(i) + "\"";
+    struct Case {
+        std::string build;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"42", "build.json: /: expected {\"order\": [...], \"persistent\": [...]}"},
+        {R"(["_Home"])", "build.json: /: expected {\"order\": [...], \"persistent\": [...]}"},
+        {R"({"order": ["_Home", "../../outside"]})",
+         "build.json: /order/1: a name that leaves its folder or has an empty part"},
+        {R"({"order": ["_Home"], "persistent": ["/etc/passwd"]})",
+         "build.json: /persistent/0: a name that starts at the root of the disk"},
+        {R"({"order": ["_Home"], "persistent": [)" + many + "]}",
+         "build.json: /persistent/1: \"System/GameManager\" again"},
+        {R"({"order": ["_Home"], "persistent": [)" + distinct + "]}",
+         "build.json: /persistent: more than 16 prefabs kept across scenes"},
+        {R"({"order": ["_Home"], "persistant": []})", "build.json: /persistant: unknown key \"persistant\""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path assets = dir.path() / "assets";
+        fs::create_directories(assets / "scenes");
+        writeBytes(assets / "build.json", c.build);
+        writeBytes(assets / "scenes" / "_Home.json", R"({"objects": [{"name": "Home"}]})");
+        const std::string bin = std::string("timeout 60 ") + WOOLLY_BINARY + " --assets " + assets.string();
+        for (const std::string& run_ :
+             {bin + " --check-data",
+              bin + " --headless --max-time 0.5 --data-dir " + (dir.path() / "data").string()}) {
+            int status = 0;
+            const std::string out = run(run_ + " 2>&1", &status);
+            EXPECT_EQ(status, 2) << c.build.substr(0, 80) << "\n" << out;
+            EXPECT_NE(out.find(c.expected), std::string::npos) << c.expected << "\n---\n" << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        }
+    }
+}
 
 } // namespace
 } // namespace woolly

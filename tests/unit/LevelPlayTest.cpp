@@ -124,3 +124,28 @@ TEST(LevelPlay, EachLevelSceneShowsItsOwnNumberAndTheNext) {
         EXPECT_EQ(g.find("NextLevel")->childAt(0)->get<Text>()->text(), std::to_string(n + 1));
     }
 }
+
+TEST(LevelPlay, AfterLevelTwentyTheBarShowsTheCountedNumbersUpToTheLargestItHolds) {
+    struct Case {
+        std::int32_t display;
+        const char* current;
+        const char* next;
+    };
+    const Case cases[] = {
+        {21, "21", "22"},
+        {2147483646, "2147483646", "2147483647"},
+        // The next number stays at the largest a store holds instead of wrapping below zero.
+        {2147483647, "2147483647", "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        GameHarness g;
+        g.engine.prefs().writeString("IsCrossed20", "Yes");
+        g.engine.prefs().writeInt("Level", 21);
+        g.engine.prefs().writeInt("DisplayLevelInt", c.display);
+        g.start("Level5");
+        g.seconds(0.1);
+        EXPECT_EQ(g.find("CurrentLevel")->childAt(0)->get<Text>()->text(), c.current);
+        EXPECT_EQ(g.find("NextLevel")->childAt(0)->get<Text>()->text(), c.next);
+    }
+}

@@ -293,6 +293,41 @@ TEST(SvgReader, ACurveReachingBeyondAnyFloatStillReadsAndDraws) {
     }
 }
 
+TEST(SvgReader, ArcsAndStrokesNoFloatCanHoldDrawWithoutAnIndexTheyDoNotFit) {
+    const char* cases[] = {
+        // Radii whose squares underflow: the arc is the line it all but is.
+        R"svg(<path d="M1 1 A1e-200 1e-200 0 0 1 9 9" stroke="#000000" stroke-width="1"/>)svg",
+        R"svg(<path d="M1 1 A3e38 3e38 0 0 1 9 9 Z" fill="#ff0000" stroke="#000000"/>)svg",
+        // A stroked line from inside the raster to the edge of the floats, and one wholly beyond.
+        R"svg(<path d="M1 1 L3e38 1" stroke="#000000" stroke-width="1"/>)svg",
+        R"svg(<path d="M-3e38 -3e38 L3e38 3e38" stroke="#000000" stroke-width="2"/>)svg",
+        R"svg(<g transform="scale(1e30)"><line x1="0" y1="0" x2="1e9" y2="1" stroke="#000000"/></g>)svg",
+    };
+    for (const char* body : cases) {
+        auto s = read(doc(body));
+        ASSERT_TRUE(s) << body;
+        ASSERT_TRUE(s->rasterize(4)) << body;
+    }
+    // The underflowing arc still draws its line through the middle.
+    auto arc =
+        read(doc(R"svg(<path d="M1 1 A1e-200 1e-200 0 0 1 9 9" stroke="#000000" stroke-width="1"/>)svg"));
+    EXPECT_GT(at(*arc->rasterize(4), 5, 5)[3], 100);
+}
+
+TEST(SvgReader, ASpriteOfMoreShapesThanAnyDrawsItsFirstAndSaysSoOnce) {
+    std::string body;
+    for (std::size_t i = 0; i < SvgReader::kShapesMost + 500; ++i)
+        body += "<rect width=\"1\" height=\"1\"/>\n";
+    std::vector<std::string> problems;
+    auto s = read(doc(body), &problems);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->shapes.size(), SvgReader::kShapesMost);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("more than 4000 shapes in one sprite; the rest is left out"),
+              std::string::npos)
+        << problems[0];
+}
+
 TEST(SvgReader, EachThingItCannotDrawIsOneLineWithFileLineAndElement) {
     struct Case {
         std::string text;
@@ -313,6 +348,10 @@ TEST(SvgReader, EachThingItCannotDrawIsOneLineWithFileLineAndElement) {
         {head + "<path d=\"M0 0 L5\"/>\n</svg>", "Art.svg:2: ", "<path>: path data: a number is missing",
          true},
         {head + "<path d=\"L5 5\"/>\n</svg>", "Art.svg:2: ", "path data starts with a command", true},
+        {head + "<path d=\"M0 0 L1e308 5\"/>\n</svg>",
+         "Art.svg:2: ", "path data: a number is missing or malformed near \"1e308 5\"", true},
+        {"<svg viewBox=\"2e11 0 10 10\"/>",
+         "Art.svg:1: ", "viewBox \"2e11 0 10 10\" reaches beyond 1000000 units", false},
         {head + "<path d=\"M0 0 X5 5\"/>\n</svg>", "Art.svg:2: ", "unknown command 'X'", true},
         {head + "<rect width=\"10%\" height=\"1\"/>\n</svg>", "Art.svg:2: ", "width \"10%\" is not a length",
          true},
