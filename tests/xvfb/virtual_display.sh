@@ -19,20 +19,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A virtual display on a free number (1280x720 unless a size is given); skips the test (exit
-# 0) when it cannot start.
+# A virtual display (1280x720 unless a size is given); skips the test (exit 0) when it cannot
+# start. Xvfb picks the free display number itself and writes it to the file given as fd 3
+# once it takes clients (-displayfd): a number chosen here first could be taken by another
+# server before this one claims it.
 start_display() {
     local size=${1:-1280x720}
-    local n=$((90 + $$ % 100))
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
+    local n=
+    for _ in $(seq 200); do
+        n=$(sed -n 's/^\([0-9][0-9]*\)$/\1/p' "$work/display")
+        [ -n "$n" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
     done
-    if [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    if [ -z "$n" ]; then
         echo "skip: Xvfb could not start ($(head -n 1 "$work/xvfb.log"))"
         exit 0
     fi
