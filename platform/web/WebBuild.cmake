@@ -9,39 +9,46 @@ set(WOOLLY_FONT_DIR "/usr/share/fonts/truetype/comfortaa" CACHE PATH "the game's
 
 set(WOOLLY_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion-null -Werror)
 set(WEB_FLAGS -fwasm-exceptions)
-set(WEB_COMPILE_FLAGS -fwasm-exceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/FloatCharconv.h")
-set(WEB_INCLUDES ${CMAKE_SOURCE_DIR} ${WOOLLY_WEB_DEPS}/include ${WOOLLY_WEB_DEPS}/include/SDL2
-                 ${WOOLLY_WEB_DEPS}/include/freetype2)
+add_compile_options(-fwasm-exceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/FloatCharconv.h")
 
+# The page's own builds of the third-party libraries, each shown only to who links it.
+function(woolly_web_library name)
+  cmake_parse_arguments(W "" "" "INCLUDES;LIBS" ${ARGN})
+  add_library(woolly_web_${name} INTERFACE)
+  target_include_directories(woolly_web_${name} SYSTEM INTERFACE ${W_INCLUDES})
+  target_link_libraries(woolly_web_${name} INTERFACE ${W_LIBS})
+endfunction()
+set(deps ${WOOLLY_WEB_DEPS})
+woolly_web_library(sdl INCLUDES ${deps}/include/SDL2 ${deps}/include/freetype2 ${deps}/include
+                   LIBS ${deps}/lib/libSDL2_ttf.a ${deps}/lib/libfreetype.a ${deps}/lib/libSDL2.a)
+woolly_web_library(sqlite INCLUDES ${deps}/include LIBS ${deps}/lib/libsqlite3.a)
+woolly_web_library(box2d INCLUDES ${deps}/include LIBS ${deps}/lib/libbox2d.a)
+woolly_web_library(tinyxml2 INCLUDES ${deps}/include LIBS ${deps}/lib/libtinyxml2.a)
+
+# nlohmann-json, a library of headers, is open to every library (as the system's include folder
+# has it on the desktop): a folder of its own, so the other headers of the prefix stay apart.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/woolly-json)
+file(CREATE_LINK ${deps}/include/nlohmann ${CMAKE_BINARY_DIR}/woolly-json/nlohmann SYMBOLIC)
+include_directories(SYSTEM ${CMAKE_BINARY_DIR}/woolly-json)
+
+set(WOOLLY_ASSET_DIR /assets)
+set(WOOLLY_LIB_sdl woolly_web_sdl)
+set(WOOLLY_LIB_sqlite woolly_web_sqlite)
+set(WOOLLY_LIB_box2d woolly_web_box2d)
+set(WOOLLY_LIB_tinyxml2 woolly_web_tinyxml2)
+include(${CMAKE_SOURCE_DIR}/platform/Layers.cmake)
 # The desktop's window and sound device (platform/sdl) are not in the page: the page has its
 # canvas and Web Audio. Of sdl/ only the text drawer is, on the page's own SDL_ttf.
-file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/platform/sdl/")
-list(APPEND PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/sdl/FontCache.cpp)
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
-
-add_library(woolly_platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(woolly_platform SYSTEM PUBLIC ${WEB_INCLUDES})
-target_include_directories(woolly_platform PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(woolly_platform PRIVATE ${WOOLLY_WARNINGS} PUBLIC ${WEB_COMPILE_FLAGS})
-target_compile_definitions(woolly_platform PUBLIC WOOLLY_ASSET_DIR="/assets")
-
-add_library(woolly_game STATIC ${GAME_SOURCES})
-target_include_directories(woolly_game PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(woolly_game PRIVATE ${WOOLLY_WARNINGS})
-target_link_libraries(woolly_game PUBLIC woolly_platform)
-
-add_library(woolly_app STATIC ${CMAKE_SOURCE_DIR}/app/GameRegistry.cpp ${CMAKE_SOURCE_DIR}/app/GameSetup.cpp)
-target_compile_options(woolly_app PRIVATE ${WOOLLY_WARNINGS})
-target_link_libraries(woolly_app PUBLIC woolly_game)
+woolly_library(sdl FOLDER platform/sdl ONLY "/FontCache\\.cpp$" USES woolly_ui THIRD_PARTY sdl)
+woolly_library(web FOLDER platform/web USES woolly_audio woolly_input woolly_render
+               PRIVATE_USES woolly_ui woolly_sqlite THIRD_PARTY emscripten)
+woolly_library(app FOLDER app EXCLUDE "(main|GameApp)\\.cpp$"
+               USES woolly_game woolly_headless woolly_null woolly_sqlite woolly_sdl woolly_web)
 
 add_executable(woolly ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
 target_compile_options(woolly PRIVATE ${WOOLLY_WARNINGS})
 set_target_properties(woolly PROPERTIES OUTPUT_NAME woolly SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WOOLLY_WEB_OUT})
-target_link_libraries(woolly PRIVATE woolly_app ${WOOLLY_WEB_DEPS}/lib/libSDL2_ttf.a
-                                     ${WOOLLY_WEB_DEPS}/lib/libfreetype.a ${WOOLLY_WEB_DEPS}/lib/libSDL2.a
-                                     ${WOOLLY_WEB_DEPS}/lib/libbox2d.a ${WOOLLY_WEB_DEPS}/lib/libsqlite3.a
-                                     ${WOOLLY_WEB_DEPS}/lib/libtinyxml2.a)
+target_link_libraries(woolly PRIVATE woolly_app)
 # The assets and the font travel in one data file beside the script, fetched while the loading
 # bar fills.
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/page)
