@@ -95,9 +95,10 @@ target_compile_definitions(woolly_core PUBLIC WOOLLY_ASSET_DIR="${WOOLLY_ASSET_D
 woolly_library(data FOLDER platform/data USES woolly_core)
 woolly_library(render FOLDER platform/render USES woolly_core PRIVATE_USES $<TARGET_NAME_IF_EXISTS:Threads::Threads>
                THIRD_PARTY tinyxml2)
-woolly_library(input FOLDER platform/input USES woolly_core)
-woolly_library(ui FOLDER platform/ui USES woolly_render PRIVATE_USES woolly_input)
 woolly_library(audio FOLDER platform/audio USES woolly_core PRIVATE_USES woolly_data)
+# The app's life (background, foreground) holds the voices.
+woolly_library(input FOLDER platform/input USES woolly_core PRIVATE_USES woolly_audio)
+woolly_library(ui FOLDER platform/ui USES woolly_render PRIVATE_USES woolly_input)
 woolly_library(physics FOLDER platform/physics USES woolly_core THIRD_PARTY box2d)
 woolly_library(anim FOLDER platform/anim USES woolly_core PRIVATE_USES woolly_data woolly_render woolly_ui)
 woolly_library(skeletal FOLDER platform/skeletal USES woolly_ui PRIVATE_USES woolly_data)
