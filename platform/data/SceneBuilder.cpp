@@ -61,6 +61,11 @@ const std::set<std::string>& objectKeys() {
     return keys;
 }
 
+// An override path "Path/*" (or "*") changes every child of Path: a group of objects.
+bool isGroupPath(const std::string& path) {
+    return path == "*" || path.ends_with("/*");
+}
+
 } // namespace
 
 SceneBuilder::SceneBuilder(Engine& engine, SceneLibrary& library, std::vector<std::string>& problems)
@@ -193,20 +198,41 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const json& j, const std::
         if (!ov.is_object()) {
             problem(file, pointer + "/overrides", "overrides map child paths to values");
         } else {
-            for (auto it = ov.begin(); it != ov.end(); ++it) {
-                const std::string p = pointer + "/overrides/" + it.key();
-                GameObject* target = it.key().empty() ? obj.get() : obj->findPath(it.key());
-                if (!target) {
-                    problem(file, p, "no child \"" + it.key() + "\" in this prefab instance");
-                    continue;
-                }
-                noteOrigin(target, file, p);
-                applyKeys(*target, it.value(), file, p, scope, true);
-            }
+            // A group's override ("Path/*", every child of Path) goes first, so that the
+            // override of one object in the group is laid over it.
+            for (const bool groups : {true, false})
+                for (auto it = ov.begin(); it != ov.end(); ++it)
+                    if (isGroupPath(it.key()) == groups)
+                        applyOverride(*obj, it.key(), it.value(), file, pointer, scope);
         }
     }
     checkSiblingNames(*obj, file, pointer);
     return obj;
+}
+
+void SceneBuilder::applyOverride(GameObject& obj, const std::string& path, const json& value,
+                                 const std::string& file, const std::string& pointer, const Scope& scope) {
+    const std::string p = pointer + "/overrides/" + path;
+    const bool group = isGroupPath(path);
+    const std::string at = group ? path.substr(0, path.size() < 2 ? 0 : path.size() - 2) : path;
+    GameObject* target = at.empty() ? &obj : obj.findPath(at);
+    if (!target) {
+        problem(file, p, "no child \"" + at + "\" in this prefab instance");
+        return;
+    }
+    if (!group) {
+        noteOrigin(target, file, p);
+        applyKeys(*target, value, file, p, scope, true);
+        return;
+    }
+    if (target->childCount() == 0) {
+        problem(file, p, "\"" + (at.empty() ? obj.name() : at) + "\" has no children for \"*\" to change");
+        return;
+    }
+    for (std::size_t i = 0; i < target->childCount(); ++i) {
+        noteOrigin(target->childAt(i), file, p);
+        applyKeys(*target->childAt(i), value, file, p, scope, true);
+    }
 }
 
 void SceneBuilder::applyKeys(GameObject& obj, const json& j, const std::string& file,

@@ -58,6 +58,10 @@ class SceneBuilder {
 
     std::shared_ptr<GameObject> buildObject(const nlohmann::json& j, const std::string& file,
                                             const std::string& pointer, const Scope& scope);
+    // One entry of an instance's "overrides": a path below the instance, or "Path/*" for every
+    // child of Path (a group).
+    void applyOverride(GameObject& obj, const std::string& path, const nlohmann::json& value,
+                       const std::string& file, const std::string& pointer, const Scope& scope);
     void applyKeys(GameObject& obj, const nlohmann::json& j, const std::string& file,
                    const std::string& pointer, const Scope& scope, bool isOverride);
     void applyComponents(GameObject& obj, const nlohmann::json& list, const std::string& file,

@@ -115,6 +115,54 @@ TEST(SceneData, PrefabInstancesTakeOverridesAndReferencesResolveByPath) {
     EXPECT_EQ(fx.engine.findByTag("Level")->childCount(), 2u);
 }
 
+// "Path/*" overrides every child of Path (a group: a theme's trees, its daisies); an override
+// of one child in the group is laid over the group's, whatever the order in the file.
+TEST(SceneData, AGroupOverrideChangesEveryChildOfThePathAndAChildsOwnOverrideWins) {
+    SceneFixture fx;
+    fx.engine.startWith("Fences");
+    fx.frames(1);
+    EXPECT_TRUE(fx.warnings().empty()) << fx.warnings().front();
+    GameObject* painted = fx.engine.findByName("Painted");
+    auto count = [&](const char* path) { return painted->findPath(path)->get<Linker>()->Count; };
+    EXPECT_EQ(count("Posts/Post1"), 5);
+    EXPECT_EQ(count("Posts/Post2"), 7);
+    EXPECT_EQ(count("Posts/Post3"), 5);
+    EXPECT_EQ(count("Posts/Post2/Cap"), 1); // children only, not their children
+    EXPECT_EQ(count("Gate"), 1);            // outside the group
+
+    GameObject* taken = fx.engine.findByName("Taken");
+    for (const char* post : {"Posts/Post1", "Posts/Post2", "Posts/Post3"})
+        EXPECT_FALSE(taken->findPath(post)->activeSelf()) << post;
+    EXPECT_TRUE(taken->findPath("Posts")->activeSelf());
+    EXPECT_TRUE(taken->findPath("Gate")->activeSelf());
+
+    GameObject* grown = fx.engine.findByName("Grown"); // "*": the instance's own children
+    EXPECT_EQ(grown->findPath("Posts")->tag(), "Wood");
+    EXPECT_EQ(grown->findPath("Gate")->tag(), "Wood");
+    EXPECT_EQ(grown->findPath("Posts/Post1")->tag(), "");
+    EXPECT_EQ(grown->tag(), "");
+
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("woolly-groups-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const struct {
+        const char* path;
+        const char* problem;
+    } wrong[] = {
+        {"Pickets/*", "/objects/0/overrides/Pickets/*: no child \"Pickets\" in this prefab instance"},
+        {"Gate/*", "/objects/0/overrides/Gate/*: \"Gate\" has no children for \"*\" to change"},
+    };
+    for (const auto& c : wrong) {
+        const fs::path file = dir / (std::string(c.path).substr(0, std::string(c.path).find('/')) + ".json");
+        std::ofstream(file) << R"({"objects": [{"prefab": "Parts/Fence", "overrides": {")" << c.path
+                            << R"(": {"active": false}}}]})";
+        const auto problems = fx.library.checkFile(fx.engine, file);
+        ASSERT_EQ(problems.size(), 1u) << c.path;
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+    fs::remove_all(dir);
+}
+
 TEST(SceneData, InstantiatedResourcesAreCopiesUnderTheirParent) {
     SceneFixture fx;
     fx.engine.startWith("_Home");
