@@ -2,7 +2,7 @@
 // (platform/web). The page script (platform/web/page) loads the data, mounts the saved
 // progress and sizes the canvas before this runs.
 #include "app/GameSetup.h"
-#include "game/play/ChoiceAnswer.h"
+#include "game/play/ChooseAction.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPreferenceStore.h"
@@ -194,12 +194,9 @@ EMSCRIPTEN_KEEPALIVE const char* woolly_test_find(const char* what) {
         if (Button* b = UISystem::of(game->setup->engine()).findShownButton(ask.substr(7)))
             game->text = centreOf(b->object());
     } else if (ask == "option right" || ask == "option wrong") {
-        for (ChoiceAnswer* answer : game->setup->engine().findAllByType<ChoiceAnswer>()) {
-            GameObject& option = answer->object();
-            if (answer->Right != (ask == "option right") || !option.activeInHierarchy()) continue;
-            const GameObject* picture = option.findChild("Picture");
-            game->text = centreOf(picture ? *picture : option);
-            if (!game->text.empty()) break;
+        if (GameObject* option = optionButton(game->setup->engine(), ask == "option right")) {
+            const GameObject* picture = option->findChild("Picture");
+            game->text = centreOf(picture ? *picture : *option);
         }
     }
     return game->text.c_str();

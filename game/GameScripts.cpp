@@ -9,10 +9,10 @@
 #include "game/home/NextLevelLabel.h"
 #include "game/home/Other_UI.h"
 #include "game/home/UI.h"
+#include "game/levels/ChoiceOption.h"
 #include "game/levels/LevelScripts.h"
 #include "game/levels/PlatformMover.h"
 #include "game/levels/Rotator.h"
-#include "game/play/ChoiceAnswer.h"
 #include "game/play/ChoicePanels.h"
 #include "game/play/CoinMover.h"
 #include "game/play/GameManager.h"
@@ -86,8 +86,11 @@ void registerGameScripts(ComponentRegistry& registry) {
         .field("OnClearPop", &PopupSheep::OnClearPop)
         .op("OnClear", &PopupSheep::OnClear)
         .op("OnFail", &PopupSheep::OnFail);
-    registry.add<ChoiceAnswer>("ChoiceAnswer").field("Right", &ChoiceAnswer::Right);
-    registry.add<ChoicePanels>("ChoicePanels");
+    registry.add<ChoiceOption>("ChoiceOption")
+        .field("Picture", &ChoiceOption::Picture)
+        .field("Slot", &ChoiceOption::Slot)
+        .field("IsRightOption", &ChoiceOption::IsRightOption);
+    registry.add<ChoicePanels>("ChoicePanels").field("Mover", &ChoicePanels::Mover);
     registry.add<SheepFigure>("SheepFigure").field("RunSpeed", &SheepFigure::RunSpeed);
     registry.add<SoundManager>("SoundManager")
         .field("buttonClip", &SoundManager::buttonClip)

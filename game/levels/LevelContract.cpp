@@ -1,14 +1,14 @@
 #include "game/levels/LevelContract.h"
 
+#include "game/levels/ChoiceOption.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/LevelScriptRules.h"
 #include "game/levels/ScheduledOps.h"
-#include "game/play/ChoiceAnswer.h"
+#include "game/play/ChoicePanels.h"
 #include "game/play/StopAndAsk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/SceneLibrary.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -22,15 +22,6 @@ namespace {
 
 std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
-}
-
-// The level script on an option object, or on the first descendant that carries one.
-LevelScript* levelScriptIn(GameObject& obj) {
-    for (auto& c : obj.components())
-        if (auto* script = dynamic_cast<LevelScript*>(c.get())) return script;
-    for (std::size_t i = 0; i < obj.childCount(); ++i)
-        if (auto* found = levelScriptIn(*obj.childAt(i))) return found;
-    return nullptr;
 }
 
 class SceneCheck {
@@ -49,24 +40,47 @@ class SceneCheck {
             out_.push_back(file_ + ": /objects: no object tagged \"Level\" holds the stops");
             return;
         }
-        GameObject* panels = firstNamed("ChoicePanels");
-        if (!panels) out_.push_back(file_ + ": /objects: no \"ChoicePanels\" holds the stops' panels");
+        checkPanels(*level);
         for (std::size_t i = 0; i < level->childCount(); ++i)
-            checkStop(*level->childAt(i), panels);
-        if (panels)
-            for (std::size_t i = 0; i < panels->childCount(); ++i) {
-                GameObject& panel = *panels->childAt(i);
-                if (!level->findChild(panel.name()))
-                    report(&panel, panel,
-                           "panel " + quoted(panel.name()) + " is for a stop this level does not have");
-            }
+            checkStop(*level->childAt(i));
+        each([&](GameObject& o) {
+            auto* choice = o.get<ChoiceOption>();
+            if (choice && !(o.parent() && o.parent()->parent() == level))
+                report(choice, o,
+                       quoted(o.name()) +
+                           " carries ChoiceOption but is not an option of a stop (a child of one)");
+        });
         each([&](GameObject& o) { checkScripts(o); });
         checkNumber("CurrentLevel", level_);
         checkNumber("NextLevel", level_ + 1);
     }
 
   private:
-    void checkStop(GameObject& stop, GameObject* panels) {
+    // The object whose ChoicePanels makes the stops' panels: there, after the stops (it finds
+    // them when it starts), and calling a PlatformMover.
+    void checkPanels(GameObject& level) {
+        GameObject* found = nullptr;
+        each([&](GameObject& o) {
+            if (!found && o.get<ChoicePanels>()) found = &o;
+        });
+        if (!found) {
+            out_.push_back(file_ +
+                           ": /objects: no object carries ChoicePanels, which makes the stops' panels");
+            return;
+        }
+        auto* panels = found->get<ChoicePanels>();
+        GameObject* mover = panels->Mover.get();
+        if (!mover || !hasClass(*mover, "PlatformMover"))
+            report(panels, *found,
+                   "ChoicePanels' Mover is " + nameOf(mover) +
+                       ", which carries no PlatformMover for the buttons to call");
+        if (rootIndex(*found) < rootIndex(level))
+            report(panels, *found,
+                   quoted(found->name()) +
+                       " comes before the object tagged \"Level\", whose stops it makes the panels of");
+    }
+
+    void checkStop(GameObject& stop) {
         const std::string& phase = stop.name();
         const std::string what = "stop " + quoted(phase);
         GameObject* group = firstNamed("Option" + phase);
@@ -78,67 +92,70 @@ class SceneCheck {
             report(ask, stop,
                    what + " shows " + nameOf(ask->ObjToEnable.get()) + ", not its option group " +
                        quoted("Option" + phase));
-        if (!panels) return;
-        GameObject* panel = panels->findChild(phase);
-        if (!panel) {
-            report(&stop, stop, what + " has no panel of its name in \"ChoicePanels\"");
+        std::vector<ChoiceOption*> bySlot[2];
+        bool any = false;
+        bool misplaced = false; // an option on a button taken already, or on none of the panel's
+        for (std::size_t i = 0; i < stop.childCount(); ++i) {
+            GameObject& option = *stop.childAt(i);
+            auto* choice = option.get<ChoiceOption>();
+            if (!choice) continue;
+            any = true;
+            checkOption(option, *choice, stop);
+            if (choice->Slot != 0 && choice->Slot != 1) {
+                misplaced = true;
+                report(choice, option,
+                       "option " + quoted(option.name()) + " of stop " + quoted(phase) + " takes button " +
+                           std::to_string(choice->Slot) + "; a panel has buttons 0 and 1");
+                continue;
+            }
+            auto& at = bySlot[choice->Slot];
+            if (!at.empty()) {
+                misplaced = true;
+                report(choice, option,
+                       "options " + quoted(at[0]->object().name()) + " and " + quoted(option.name()) +
+                           " of stop " + quoted(phase) + " both take button " + std::to_string(choice->Slot));
+            }
+            at.push_back(choice);
+        }
+        if (!any) {
+            report(&stop, stop,
+                   what + " offers no option for its panel: none of its children carries ChoiceOption");
             return;
         }
-        GameObject* targets[2] = {nullptr, nullptr};
-        for (std::size_t b = 0; b < 2; ++b)
-            targets[b] = checkButton(panel->childAt(b), b, *panel, stop);
-        if (targets[0] && targets[0] == targets[1])
-            report(panel, *panel,
-                   "both buttons of panel " + quoted(phase) + " choose " + quoted(targets[0]->name()));
+        // A button left free because its option took another place is that option's fault alone.
+        for (int slot = 0; slot < 2 && !misplaced; ++slot)
+            if (bySlot[slot].empty())
+                report(&stop, stop,
+                       what + " has no option for button " + std::to_string(slot) + " of its panel");
     }
 
-    // Returns the option the button chooses when it is one of the stop's.
-    GameObject* checkButton(GameObject* button, std::size_t index, GameObject& panel, GameObject& stop) {
-        const std::string phase = stop.name();
-        const std::string what = "button " + std::to_string(index) + " of panel " + quoted(phase);
-        auto* b = button ? button->get<Button>() : nullptr;
-        if (!b) {
-            report(&panel, panel,
-                   "panel " + quoted(phase) + " has no button at child " + std::to_string(index));
-            return nullptr;
+    void checkOption(GameObject& option, ChoiceOption& choice, GameObject& stop) {
+        const std::string what = "option " + quoted(option.name()) + " of stop " + quoted(stop.name());
+        LevelScript* script = levelScriptIn(option);
+        if (!script && !watcherAt(stop)) {
+            report(&option, option, what + " carries no level script");
+            return;
         }
-        GameObject* option = nullptr;
-        bool calls = false;
-        for (const CallBinding& call : b->onClick()) {
-            if (call.script != "PlatformMover" || call.op != "ChooseAction") continue;
-            calls = true;
-            if (call.arg)
-                if (auto* ref = std::get_if<Ref<GameObject>>(&call.arg->v)) option = ref->get();
-        }
-        if (!calls) {
-            report(b, *button, what + " calls no PlatformMover.ChooseAction");
-            return nullptr;
-        }
-        if (!option || option->parent() != &stop) {
-            report(b, *button,
-                   what + " chooses " + nameOf(option) + ", which is not an option of stop " + quoted(phase));
-            return nullptr;
-        }
-        LevelScript* script = levelScriptIn(*option);
-        if (!script && watcherAt(stop)) return option;
-        if (!script) {
-            report(option, *option,
-                   "option " + quoted(option->name()) + " of stop " + quoted(phase) +
-                       " carries no level script");
-            return option;
-        }
-        auto* answer = button->get<ChoiceAnswer>();
-        if (!answer) {
-            report(b, *button, what + " has no ChoiceAnswer");
-            return option;
-        }
-        const LevelScriptRules* rules = LevelScriptRules::of(*script->componentClass());
-        if (rules && rules->outcomeByRightOption(phase) && answer->Right != script->IsRightOption)
-            report(answer, *button,
-                   what + " is marked " + (answer->Right ? "right" : "wrong") + " but its option " +
-                       quoted(option->name()) + " has IsRightOption " +
-                       (script->IsRightOption ? "true" : "false"));
-        return option;
+        if (script && choice.scriptDecides() && choice.IsRightOption)
+            report(&choice, option,
+                   what + " sets IsRightOption in its ChoiceOption, but its level script's IsRightOption (" +
+                       (script->IsRightOption ? "true" : "false") + ") says which flag it leads to");
+    }
+
+    static bool hasClass(GameObject& obj, const std::string& cls) {
+        for (auto& c : obj.components())
+            if (c->className() == cls) return true;
+        return false;
+    }
+
+    // The place of `obj`'s root among the scene's root objects.
+    std::size_t rootIndex(GameObject& obj) const {
+        GameObject* root = &obj;
+        while (root->parent())
+            root = root->parent();
+        for (std::size_t i = 0; i < roots_.size(); ++i)
+            if (roots_[i].get() == root) return i;
+        return roots_.size();
     }
 
     // An active object under the stop whose level script watches it.

@@ -15,12 +15,13 @@ class SceneLibrary;
 //
 // - the scene has an object tagged "Level"; each of its children is a stop, named with its
 //   phase, carrying `StopAndAsk` whose `ObjToEnable` is the option group "Option" + phase;
-// - "ChoicePanels" holds exactly one panel named with each stop's phase, and no panel for a
-//   stop the level does not have;
-// - a panel's buttons (children 0 and 1) each call `PlatformMover.ChooseAction` with a
-//   different option object of that stop (a child of the stop) that carries a level script;
-// - a button's `ChoiceAnswer.Right` equals the option's `IsRightOption`, except at the stops
-//   where the script's class declared that the outcome is decided otherwise;
+// - an object after the stops' object carries `ChoicePanels` (which makes the panels from the
+//   stops' options when the scene starts), whose `Mover` carries a `PlatformMover`;
+// - each stop offers its panel's two buttons: one child with `ChoiceOption` at slot 0 and one
+//   at slot 1, each carrying a level script unless a watcher at the stop judges them; no
+//   `ChoiceOption` is anywhere else;
+// - an option whose script's `IsRightOption` says which flag it leads to leaves its
+//   `ChoiceOption.IsRightOption` false (that one is for options the script does not decide);
 // - every child position a level script declared that it reads exists on every object that
 //   carries the script (on its right or wrong options only, where it said so), and every
 //   operation the script schedules is one its class registered;

@@ -10,6 +10,14 @@
 
 namespace woolly {
 
+LevelScript* levelScriptIn(GameObject& obj) {
+    for (auto& c : obj.components())
+        if (auto* script = dynamic_cast<LevelScript*>(c.get())) return script;
+    for (std::size_t i = 0; i < obj.childCount(); ++i)
+        if (auto* found = levelScriptIn(*obj.childAt(i))) return found;
+    return nullptr;
+}
+
 GameManager* LevelScript::gameManager() {
     return engine().findByType<GameManager>();
 }

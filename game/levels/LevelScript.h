@@ -100,4 +100,7 @@ class LevelScript : public Script {
     }
 };
 
+// The level script on an option object, or on the first part under it that carries one.
+LevelScript* levelScriptIn(GameObject& obj);
+
 } // namespace woolly

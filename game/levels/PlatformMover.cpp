@@ -1,6 +1,6 @@
 #include "game/levels/PlatformMover.h"
 
-#include "game/play/ChoiceAnswer.h"
+#include "game/levels/ChoiceOption.h"
 #include "game/play/GameManager.h"
 #include "game/sound/SoundManager.h"
 #include "platform/anim/Animator.h"
@@ -61,12 +61,12 @@ void PlatformMover::ChooseAction(Ref<GameObject> ObjToEnable) {
         if (auto* anim = tapped->get<Animator>()) anim->setEnabled(true);
     }
     if (GameObject* option = ObjToEnable.get()) {
-        const ChoiceAnswer* answer = tapped ? tapped->get<ChoiceAnswer>() : nullptr;
+        const ChoiceOption* choice = option->get<ChoiceOption>();
         const std::string phase = option->parent() ? option->parent()->name() : std::string();
-        engine().trace().write("option",
-                               {{"phase", phase},
-                                {"object", option->name()},
-                                {"answer", std::string(answer && answer->Right ? "right" : "wrong")}});
+        engine().trace().write(
+            "option", {{"phase", phase},
+                       {"object", option->name()},
+                       {"answer", std::string(choice && choice->leadsToRight() ? "right" : "wrong")}});
         option->setActive(true);
     }
     if (GameObject* bubble = gm->object().child(0)) bubble->setActive(false);

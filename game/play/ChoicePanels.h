@@ -9,16 +9,22 @@ namespace woolly {
 
 class GameObject;
 
-// A level scene's option panels, one per decision stop: at creation they move into the
-// panel holder of the choice bubble (which lives across scenes with the GameManager), so that
-// their buttons can be bound to the scene's option objects; they go when the scene goes.
+// Makes a level scene's choice panels, one `UI/OptionPanel` per decision stop, from the
+// options of its stops: each option (`ChoiceOption`) puts its picture on its button, and the
+// button calls `PlatformMover.ChooseAction` on `Mover` with the option. The panels go into the
+// panel holder of the choice bubble (which lives across scenes with the GameManager), named
+// with their stop's phase, and they go when the scene goes. The stops are the children of the
+// object tagged "Level", which comes before this one in the scene.
 class ChoicePanels : public Script {
+  public:
+    Ref<GameObject> Mover; // the object carrying the PlatformMover the buttons call
+
   protected:
     void onCreate() override;
     void onDestroy() override;
 
   private:
-    std::vector<Ref<GameObject>> moved_;
+    std::vector<Ref<GameObject>> made_;
 };
 
 } // namespace woolly

@@ -1,6 +1,6 @@
 #include "game/play/ChooseAction.h"
 
-#include "game/play/ChoiceAnswer.h"
+#include "game/levels/ChoiceOption.h"
 #include "game/play/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -26,19 +26,31 @@ GameObject* shownPanel(Engine& engine) {
 
 } // namespace
 
-bool chooseOption(Engine& engine, bool right) {
+GameObject* optionButton(Engine& engine, bool right) {
     GameObject* panel = shownPanel(engine);
-    if (!panel) return false;
+    if (!panel) return nullptr;
     for (std::size_t i = 0; i < 2 && i < panel->childCount(); ++i) {
-        GameObject* option = panel->childAt(i);
-        auto* answer = option->get<ChoiceAnswer>();
-        auto* button = option->get<Button>();
-        if (answer && button && answer->Right == right) {
-            UISystem::of(engine).tapButton(*button);
-            return true;
+        GameObject* slot = panel->childAt(i);
+        auto* button = slot->get<Button>();
+        if (!button) continue;
+        // The option the button chooses is the argument of its ChooseAction call.
+        for (const CallBinding& call : button->onClick()) {
+            auto* ref =
+                call.op == "ChooseAction" && call.arg ? std::get_if<Ref<GameObject>>(&call.arg->v) : nullptr;
+            GameObject* option = ref ? ref->get() : nullptr;
+            auto* choice = option ? option->get<ChoiceOption>() : nullptr;
+            if (choice && choice->leadsToRight() == right) return slot;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool chooseOption(Engine& engine, bool right) {
+    GameObject* slot = optionButton(engine, right);
+    auto* button = slot ? slot->get<Button>() : nullptr;
+    if (!button) return false;
+    UISystem::of(engine).tapButton(*button);
+    return true;
 }
 
 } // namespace woolly

@@ -26,6 +26,8 @@ class Button : public Component {
     void removeAllListeners();
     // The calls bound in the scene data, in order.
     const std::vector<CallBinding>& onClick() const { return onClick_; }
+    // Binds one more call, as the scene data binds one (for buttons made from other data).
+    void addCall(CallBinding call) { onClick_.push_back(std::move(call)); }
     std::size_t listenerCount() const { return onClick_.size() + listeners_.size(); }
 
     bool interactable() const { return interactable_; }

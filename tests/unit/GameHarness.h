@@ -6,7 +6,7 @@
 #include "game/ads/demoads.h"
 #include "game/home/HomeController.h"
 #include "game/home/UI.h"
-#include "game/play/ChoiceAnswer.h"
+#include "game/play/ChooseAction.h"
 #include "game/play/GameManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
@@ -93,18 +93,7 @@ struct GameHarness {
     }
     // Taps the shown option button that leads to the green (right) or the red flag, as the
     // runner's `choose` does; false when no shown button leads there.
-    bool choose(bool right) {
-        UISystem& ui = UISystem::of(engine);
-        for (const char* name : {"Option A", "Option B"}) {
-            Button* b = ui.findShownButton(name);
-            const ChoiceAnswer* answer = b ? b->object().get<ChoiceAnswer>() : nullptr;
-            if (answer && answer->Right == right) {
-                ui.tapButton(*b);
-                return true;
-            }
-        }
-        return false;
-    }
+    bool choose(bool right) { return chooseOption(engine, right); }
     // The level's stops in order: the children of the object tagged "Level".
     std::vector<std::string> stops() {
         std::vector<std::string> names;

@@ -88,16 +88,24 @@ TEST(LevelContract, EachRuleRejectsItsBrokenFixtureWithFileAndPlace) {
         {"StopWithoutGroup", "/objects/2/children/0: stop \"1.1\" has no option group \"Option1.1\""},
         {"StopShowsAnotherGroup", "/objects/2/children/0/components/0: stop \"1.1\" shows \"Option1.2\", not "
                                   "its option group \"Option1.1\""},
-        {"StopWithoutPanel",
-         "/objects/2/children/0: stop \"1.1\" has no panel of its name in \"ChoicePanels\""},
-        {"PanelWithoutStop", "/objects/4/children/1: panel \"1.9\" is for a stop this level does not have"},
-        {"ButtonChoosesNoOption",
-         "/objects/4/children/0/overrides/Option B/components/0: button 1 of panel \"1.1\" "
-         "chooses \"Elsewhere\", which is not an option of stop \"1.1\""},
-        {"BothButtonsChooseOne", "/objects/4/children/0: both buttons of panel \"1.1\" choose \"Right\""},
+        {"StopWithoutPanel", "/objects/2/children/0: stop \"1.1\" offers no option for its panel: none of "
+                             "its children carries ChoiceOption"},
+        {"PanelWithoutStop", "/objects/4/children/0/components/1: \"Spare\" carries ChoiceOption but is not "
+                             "an option of a stop (a child of one)"},
+        {"ButtonChoosesNoOption", "/objects/2/children/0/children/0/children/0/components/0: \"Handle\" "
+                                  "carries ChoiceOption but is not an option of a stop (a child of one)"},
+        {"BothButtonsChooseOne", "/objects/2/children/0/children/1/components/1: options \"Right\" and "
+                                 "\"Wrong\" of stop \"1.1\" both take button 0"},
+        {"OptionOffThePanel", "/objects/2/children/0/children/1/components/1: option \"Wrong\" of stop "
+                              "\"1.1\" takes button 2; a panel has buttons 0 and 1"},
         {"AnswerDisagrees",
-         "/objects/4/children/0/overrides/Option B/components/1: button 1 of panel \"1.1\" is "
-         "marked right but its option \"Wrong\" has IsRightOption false"},
+         "/objects/2/children/0/children/1/components/1: option \"Wrong\" of stop \"1.1\" sets "
+         "IsRightOption in its ChoiceOption, but its level script's IsRightOption (false) says which flag "
+         "it leads to"},
+        {"PanelsCallNoMover", "/objects/4/components/0: ChoicePanels' Mover is \"Option1.1\", which carries "
+                              "no PlatformMover for the buttons to call"},
+        {"PanelsBeforeStops", "/objects/2/components/0: \"ChoicePanels\" comes before the object tagged "
+                              "\"Level\", whose stops it makes the panels of"},
         {"OptionWithoutScript",
          "/objects/2/children/0/children/1: option \"Wrong\" of stop \"1.1\" carries no level script"},
         {"ChildReadMissing",
