@@ -44,16 +44,30 @@ struct Idle : Script {
     void onFixedStep() override {}
 };
 
+// Moves its tree a little every frame and reads where each object of it now is, as the
+// game's scripts and systems do with the objects they look after.
+struct Mover : Script {
+    float seen = 0;
+    void onFrame() override {
+        GameObject* root = &object();
+        const Vec3 p = root->localPosition();
+        root->setLocalPosition({p.x + 0.001f, p.y, p.z});
+        for (std::size_t i = 0; i < root->childCount(); ++i)
+            seen += root->childAt(i)->position().x;
+    }
+};
+
 // 10,000 objects in trees of ten, one script on every tenth object, and no system at all:
-// what the engine's own bookkeeping costs.
+// the engine's own bookkeeping, and every object visited each frame (moved with its tree and
+// its place read).
 struct BigScene {
     Engine engine;
     BigScene() {
-        engine.registry().add<Idle>("Idle");
+        engine.registry().add<Mover>("Mover");
         for (int i = 0; i < 1000; ++i) {
             GameObject* root = engine.createObject("Group" + std::to_string(i));
             root->setTag(i % 2 ? "Odd" : "Even");
-            root->add<Idle>();
+            root->add<Mover>();
             for (int k = 0; k < 9; ++k)
                 engine.createObject("Piece" + std::to_string(i * 10 + k), root);
         }
@@ -62,7 +76,7 @@ struct BigScene {
     }
 };
 
-void BM_FrameBareEngine10k(benchmark::State& state) {
+void BM_FrameEngine10k(benchmark::State& state) {
     BigScene scene;
     bench::AllThreadsCpu cpu;
     for (auto _ : state)
@@ -70,7 +84,7 @@ void BM_FrameBareEngine10k(benchmark::State& state) {
     cpu.report(state, 1e6);
     state.counters["objects"] = static_cast<double>(scene.engine.objectCount());
 }
-BENCHMARK(BM_FrameBareEngine10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameEngine10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The game as a headless run sets it up: every system, the assets, preferences in memory.
 struct HeadlessGame {

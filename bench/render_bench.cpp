@@ -1,6 +1,7 @@
-// Drawing a level-sized frame with the software renderer at 1920 x 1080: 300 sprites, 40
-// UI elements and three particle systems, beside a bare clear-and-present and the same
-// triangles in one raw call.
+// Drawing a level-sized frame: 300 sprites, 40 UI elements and three particle systems, by the
+// game's rasterizer at four sizes, beside the same triangles in one raw call to SDL's software
+// renderer (into memory). What showing a frame in a window costs is measured by scripts/bench
+// against a trivial window on the same renderer.
 #include "bench/BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/particles/ParticleSystem.h"
@@ -98,18 +99,6 @@ LevelFrame& level() {
     return *f;
 }
 
-void BM_ClearAndPresent(benchmark::State& state) {
-    LevelFrame& f = level();
-    DrawList empty;
-    bench::AllThreadsCpu cpu;
-    for (auto _ : state) {
-        f.frame.draw(empty, {0.6f, 0.8f, 0.9f, 1});
-        SDL_RenderPresent(f.frame.renderer());
-    }
-    cpu.report(state, 1e3);
-}
-BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_GatherLevelFrame(benchmark::State& state) {
     LevelFrame& f = level();
     DrawList list;
@@ -123,12 +112,14 @@ void BM_GatherLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GatherLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game's rasterizer on 1, 2 or every usable core (0): wall time, and beside it the
-// processor time of all the drawing threads together.
+// The game's rasterizer on 1, 2 or every usable core (0), at 1280 x 720, 1920 x 1080,
+// 2560 x 1440 and 3840 x 2160: wall time, and beside it the processor time of all the drawing
+// threads together.
 void BM_DrawLevelFrame(benchmark::State& state) {
     LevelFrame& f = level();
     FrameRasterizer rasterizer(static_cast<unsigned>(state.range(0)));
-    auto target = PixelBuffer::make(1920, 1080);
+    const int height = static_cast<int>(state.range(1));
+    auto target = PixelBuffer::make(height * 16 / 9, height);
     DrawList list;
     bench::AllThreadsCpu cpu;
     for (auto _ : state) {
@@ -140,10 +131,8 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
 }
 BENCHMARK(BM_DrawLevelFrame)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(0)
+    ->ArgNames({"threads", "height"})
+    ->ArgsProduct({{1, 2, 0}, {720, 1080, 1440, 2160}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

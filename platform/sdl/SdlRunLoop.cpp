@@ -13,9 +13,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace woolly {
+
+namespace {
+// Processor time of the whole process, every thread together.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+} // namespace
 
 std::string SdlRunLoop::displayProblem() {
 #if defined(__linux__)
@@ -48,6 +58,9 @@ int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, cons
     bool awake = false;
     SDL_EnableScreenSaver();
     std::vector<double> frameMs;
+    // The steady figures start after the first frame (which loads the first scene).
+    Uint64 steadyFrom = 0;
+    double cpuFrom = 0;
     while (!engine.quitRequested()) {
         if (!window.pollEvents(engine)) {
             Application::quitOn(engine);
@@ -73,6 +86,10 @@ int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, cons
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
         if (options.profileFrames || frameMs.empty()) frameMs.push_back(spent * 1000);
         if (options.exitAfterFirstFrame) break;
+        if (steadyFrom == 0) {
+            steadyFrom = SDL_GetPerformanceCounter();
+            cpuFrom = processCpuSeconds();
+        }
         // Without vsync (or when the game asks for fewer frames), wait out the frame.
         const int target = std::max(1, engine.clock().targetFrameRate());
         const double wait = 1.0 / target - spent;
@@ -88,6 +105,12 @@ int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, cons
                     sorted.size(), options.width, options.height, sorted[sorted.size() / 2],
                     sorted[sorted.size() * 9 / 10], sorted.back(),
                     window.rasterized() ? "drawn by the game" : "drawn by SDL");
+        const double wall = static_cast<double>(SDL_GetPerformanceCounter() - steadyFrom) / ticksPerSecond;
+        const double cpu = processCpuSeconds() - cpuFrom;
+        std::printf("cpu: %.3f ms a frame, %.1f %% of one core (%zu frames in %.2f s of wall time, %.3f s of "
+                    "processor time)\n",
+                    cpu * 1000 / static_cast<double>(sorted.size()), 100 * cpu / wall, sorted.size(), wall,
+                    cpu);
         const Renderer& renderer = Renderer::of(engine);
         std::printf("memory: sprite rasters %.1f MB (cap %.0f MB), the drawer's copies %.1f MB; %lld frames "
                     "held while rasters were made\n",
