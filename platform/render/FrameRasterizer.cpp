@@ -180,6 +180,32 @@ bool nearWhole(float v) {
     return std::fabs(v - std::round(v)) < 0.01f;
 }
 
+// Numbers that tell what is drawn over a tile apart (order counts).
+inline std::uint64_t mix64(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+struct Hasher {
+    std::uint64_t h = 0x243f6a8885a308d3ull;
+    void add(std::uint64_t v) { h = mix64(h ^ v) + 0x9e3779b97f4a7c15ull; }
+    void add(std::int64_t v) { add(static_cast<std::uint64_t>(v)); }
+    void add(int v) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
+    void add(bool v) { add(static_cast<std::uint64_t>(v)); }
+    void add(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        add(static_cast<std::uint64_t>(bits));
+    }
+    void add(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        add(bits);
+    }
+};
+
 } // namespace
 
 struct FrameRasterizer::Piece {
@@ -195,6 +221,12 @@ struct FrameRasterizer::Piece {
     // Stretch: texel coordinates of pixel px, py as uA + uB * px, vA + vB * py.
     float uA = 0, uB = 0, vA = 0, vB = 0;
     std::size_t triangle = 0;
+    // What a turned sprite's pieces look like, whether drawn as triangles or from its copy
+    // (the same pixels either way): the first of them carries it, over `look`'s box, and the
+    // others are left out of the tiles' numbers.
+    std::uint64_t look = 0;
+    int lx0 = 0, ly0 = 0, lx1 = 0, ly1 = 0;
+    bool quiet = false;
 };
 
 struct FrameRasterizer::Triangle {
@@ -203,11 +235,11 @@ struct FrameRasterizer::Triangle {
     int ox = 0, oy = 0;
     // Edge functions a * cx + b * cy + c of a pixel centre: inside when positive, or zero on an
     // edge that counts.
-    double a[3], b[3], c[3];
-    bool counts[3];
+    double a[3]{}, b[3]{}, c[3]{};
+    bool counts[3]{};
     // Planes over the pixel centre: value = k[0] + k[1] * cx + k[2] * cy.
-    float u[3], v[3];
-    float colour[4][3];
+    float u[3]{}, v[3]{};
+    float colour[4][3]{};
     bool inside(double cx, double cy) const {
         for (int e = 0; e < 3; ++e) {
             const double value = a[e] * cx + b[e] * cy + c[e];
@@ -377,6 +409,7 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::premultiplied(const Textu
     if (!texture || texture->width() == 0 || texture->height() == 0) return nullptr;
     auto [it, fresh] = textures_.try_emplace(texture->id());
     Premultiplied& p = it->second;
+    if (fresh) p.ident = texture->id();
     if (fresh && texture->premultiplied() && texture->border() >= 1) {
         p.source = texture;
         p.width = texture->width();
@@ -425,6 +458,12 @@ const FrameRasterizer::Scaled* FrameRasterizer::scaled(const Texture& texture, c
         slot->image.height = tile >= 0 ? std::min(kTile, height - slot->j0) : height;
         slot->from = &from;
         slot->u0 = u0, slot->u1 = u1, slot->v0 = v0, slot->v1 = v1;
+        Hasher id;
+        for (const std::int64_t part :
+             {std::int64_t{1}, static_cast<std::int64_t>(key.texture), std::int64_t{key.width},
+              std::int64_t{key.height}, key.u0, key.u1, key.v0, key.v1, std::int64_t{key.tile}})
+            id.add(part);
+        slot->image.ident = id.h;
     } else if (!slot->made && slot->lastFrame != frame_) {
         slot->made = true;
         toResample_.push_back(slot.get());
@@ -680,12 +719,40 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
                 std::memcpy(&key.bits[j * 4 + static_cast<std::size_t>(m)], &parts[m], sizeof(float));
         }
         auto& slot = turned_[key];
+        // The copy's box on the frame, and what is drawn there.
+        const Box copyBox = Box{origin[0], origin[1], static_cast<int>(std::ceil(xmax)) + 1,
+                                static_cast<int>(std::ceil(ymax)) + 1}
+                                .meet(limit);
+        Hasher look;
+        look.add(std::uint64_t{3});
+        for (const int v : {origin[0], origin[1], copyBox.x0, copyBox.y0, copyBox.x1, copyBox.y1})
+            look.add(v);
+        const Tint lookTint = tintOf(col);
+        look.add(static_cast<std::uint64_t>(lookTint.r) | static_cast<std::uint64_t>(lookTint.g) << 16 |
+                 static_cast<std::uint64_t>(lookTint.b) << 32 | static_cast<std::uint64_t>(lookTint.a) << 48);
+        auto carryLook = [&](Piece& piece, std::uint64_t ident) {
+            look.add(ident);
+            piece.look = look.h;
+            piece.lx0 = copyBox.x0, piece.ly0 = copyBox.y0, piece.lx1 = copyBox.x1, piece.ly1 = copyBox.y1;
+        };
         if (!slot) {
             // Seen once: drawn as it is; a copy is made if it comes again.
             slot = std::make_unique<Turned>();
+            Hasher id;
+            id.add(std::uint64_t{2});
+            id.add(key.texture);
+            for (const std::uint32_t word : key.bits)
+                id.add(static_cast<std::uint64_t>(word));
+            slot->image.ident = id.h;
             slot->lastFrame = frame_;
+            const std::size_t first = pieces_.size();
             addTriangle(k, origin);
             addTriangle(k + 3, origin);
+            for (std::size_t m = first; m < pieces_.size(); ++m)
+                if (m == first)
+                    carryLook(pieces_[m], id.h);
+                else
+                    pieces_[m].quiet = true;
             return true;
         }
         slot->lastFrame = frame_;
@@ -722,6 +789,7 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
         const Box box = Box{piece.x0, piece.y0, piece.x1, piece.y1}.meet(limit);
         if (box.empty()) return true;
         piece.x0 = box.x0, piece.y0 = box.y0, piece.x1 = box.x1, piece.y1 = box.y1;
+        carryLook(piece, slot->image.ident);
         pieces_.push_back(piece);
         ++rectangles_;
         return true;
@@ -756,14 +824,15 @@ void FrameRasterizer::prepare(const DrawList& list, int width, int height) {
         addCommand(c, sx, sy, width, height);
 }
 
-void FrameRasterizer::drawBand(int by0, int by1, std::uint32_t* pixels, int width, int pitchWords,
+void FrameRasterizer::drawBand(int by0, int by1, int bx0, int bx1, std::uint32_t* pixels, int pitchWords,
                                std::uint32_t clear) const {
     for (int y = by0; y < by1; ++y)
-        std::fill_n(pixels + static_cast<std::size_t>(y) * pitchWords, width, clear);
+        std::fill_n(pixels + static_cast<std::size_t>(y) * pitchWords + bx0, bx1 - bx0, clear);
     for (const Piece& p : pieces_) {
         const int y0 = std::max(p.y0, by0), y1 = std::min(p.y1, by1);
         if (y0 >= y1) continue;
-        const int x0 = p.x0, x1 = p.x1;
+        const int x0 = std::max(p.x0, bx0), x1 = std::min(p.x1, bx1);
+        if (x0 >= x1) continue;
         switch (p.kind) {
         case Piece::Kind::Fill: {
             const std::uint32_t s = p.colour;
@@ -839,9 +908,7 @@ void FrameRasterizer::drawBand(int by0, int by1, std::uint32_t* pixels, int widt
     }
 }
 
-void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixels, int width, int height,
-                           int pitch) {
-    if (!pixels || width <= 0 || height <= 0 || pitch < width * 4 || pitch % 4 != 0) return;
+std::uint32_t FrameRasterizer::finishPrepare(const DrawList& list, Color clear, int width, int height) {
     // Text drawn at a size that changes every frame leaves a buffer behind each frame: copies
     // of buffers that are gone go at once.
     std::erase_if(textures_, [](const auto& entry) { return entry.second.source.expired(); });
@@ -882,15 +949,145 @@ void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixe
         img.repeatEdges();
     });
     toTurn_.clear();
-    const std::uint32_t background =
-        byteOf(clear.r) | byteOf(clear.g) << 8 | byteOf(clear.b) << 16 | 0xff000000u;
-    auto* words = reinterpret_cast<std::uint32_t*>(pixels);
-    const int pitchWords = pitch / 4;
-    const std::size_t bands = static_cast<std::size_t>((height + kBandRows - 1) / kBandRows);
-    workers_.run(bands, [&](std::size_t band) {
-        const int y0 = static_cast<int>(band) * kBandRows;
-        drawBand(y0, std::min(height, y0 + kBandRows), words, width, pitchWords, background);
+    return byteOf(clear.r) | byteOf(clear.g) << 8 | byteOf(clear.b) << 16 | 0xff000000u;
+}
+
+void FrameRasterizer::drawRects(std::uint32_t* pixels, int pitchWords, std::uint32_t background) {
+    bandsOfRects_.clear();
+    for (const PixelRect& r : rects_)
+        pixelsDrawn_ += static_cast<std::uint64_t>(r.x1 - r.x0) * static_cast<std::uint64_t>(r.y1 - r.y0);
+    for (std::size_t r = 0; r < rects_.size(); ++r)
+        for (int y = rects_[r].y0; y < rects_[r].y1; y += kBandRows)
+            bandsOfRects_.push_back(
+                {static_cast<std::uint32_t>(r), y, std::min(rects_[r].y1, y + kBandRows)});
+    workers_.run(bandsOfRects_.size(), [&](std::size_t i) {
+        const BandOfRect& b = bandsOfRects_[i];
+        const PixelRect& r = rects_[b.rect];
+        drawBand(b.y0, b.y1, r.x0, r.x1, pixels, pitchWords, background);
     });
+}
+
+void FrameRasterizer::draw(const DrawList& list, Color clear, std::uint8_t* pixels, int width, int height,
+                           int pitch) {
+    if (!pixels || width <= 0 || height <= 0 || pitch < width * 4 || pitch % 4 != 0) return;
+    if (pixels == keptPixels_) forgetKept();
+    const std::uint32_t background = finishPrepare(list, clear, width, height);
+    rects_.assign(1, PixelRect{0, 0, width, height});
+    ++framesCounted_;
+    pixelsShown_ += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    drawRects(reinterpret_cast<std::uint32_t*>(pixels), pitch / 4, background);
+}
+
+void FrameRasterizer::hashTiles(int width, int height, std::uint32_t background) {
+    const int across = (width + kTileSize - 1) / kTileSize, down = (height + kTileSize - 1) / kTileSize;
+    tiles_.assign(static_cast<std::size_t>(across) * static_cast<std::size_t>(down),
+                  mix64(background | std::uint64_t{1} << 32));
+    auto over = [&](int x0, int y0, int x1, int y1, std::uint64_t h) {
+        const int i0 = x0 / kTileSize, i1 = (x1 - 1) / kTileSize;
+        const int j0 = y0 / kTileSize, j1 = (y1 - 1) / kTileSize;
+        for (int j = j0; j <= j1; ++j) {
+            std::uint64_t* row =
+                tiles_.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(across);
+            for (int i = i0; i <= i1; ++i)
+                row[i] = mix64(row[i] ^ h) + 0x9e3779b97f4a7c15ull;
+        }
+    };
+    for (const Piece& p : pieces_) {
+        if (p.quiet) continue;
+        if (p.look) {
+            if (p.lx0 < p.lx1 && p.ly0 < p.ly1) over(p.lx0, p.ly0, p.lx1, p.ly1, p.look);
+            continue;
+        }
+        if (p.x0 >= p.x1 || p.y0 >= p.y1) continue;
+        Hasher h;
+        // Sampled as its copy would be, or from the copy: the same pixels.
+        h.add(static_cast<int>(p.kind == Piece::Kind::Resample ? Piece::Kind::Copy : p.kind));
+        for (const int v : {p.x0, p.y0, p.x1, p.y1, p.ox, p.oy, p.tx, p.ty, p.stepX, p.stepY})
+            h.add(v);
+        h.add(p.texture ? p.texture->ident : 0);
+        h.add(p.resampled ? p.resampled->image.ident : 0);
+        h.add(static_cast<std::uint64_t>(p.colour));
+        h.add(static_cast<std::uint64_t>(p.tint.r) | static_cast<std::uint64_t>(p.tint.g) << 16 |
+              static_cast<std::uint64_t>(p.tint.b) << 32 | static_cast<std::uint64_t>(p.tint.a) << 48);
+        for (const float f : {p.uA, p.uB, p.vA, p.vB})
+            h.add(f);
+        if (p.kind == Piece::Kind::Triangle) {
+            const Triangle& t = triangleData_[p.triangle];
+            h.add(t.ox);
+            h.add(t.oy);
+            for (int e = 0; e < 3; ++e) {
+                h.add(t.a[e]);
+                h.add(t.b[e]);
+                h.add(t.c[e]);
+                h.add(t.counts[e]);
+                h.add(t.u[e]);
+                h.add(t.v[e]);
+            }
+            h.add(t.smooth);
+            if (t.smooth) {
+                for (const auto& plane : t.colour)
+                    for (const float f : plane)
+                        h.add(f);
+            } else {
+                h.add(static_cast<std::uint64_t>(t.flat));
+                h.add(static_cast<std::uint64_t>(t.tint.r) | static_cast<std::uint64_t>(t.tint.g) << 16 |
+                      static_cast<std::uint64_t>(t.tint.b) << 32 |
+                      static_cast<std::uint64_t>(t.tint.a) << 48);
+            }
+        }
+        over(p.x0, p.y0, p.x1, p.y1, h.h);
+    }
+}
+
+const std::vector<FrameRasterizer::PixelRect>& FrameRasterizer::drawChanges(const DrawList& list, Color clear,
+                                                                            std::uint8_t* pixels, int width,
+                                                                            int height, int pitch) {
+    rects_.clear();
+    if (!pixels || width <= 0 || height <= 0 || pitch < width * 4 || pitch % 4 != 0) return rects_;
+    const std::uint32_t background = finishPrepare(list, clear, width, height);
+    hashTiles(width, height, background);
+    ++framesCounted_;
+    pixelsShown_ += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const bool kept = keptPixels_ == pixels && keptWidth_ == width && keptHeight_ == height &&
+                      keptPitch_ == pitch && keptTiles_.size() == tiles_.size();
+    const int across = (width + kTileSize - 1) / kTileSize, down = (height + kTileSize - 1) / kTileSize;
+    // Runs of changed tiles along each row; a run under one of the same columns in the row
+    // above makes that rectangle taller.
+    openAbove_.clear();
+    for (int j = 0; j < down; ++j) {
+        openHere_.clear();
+        const std::size_t base = static_cast<std::size_t>(j) * static_cast<std::size_t>(across);
+        auto changed = [&](int i) {
+            const std::size_t t = base + static_cast<std::size_t>(i);
+            return !kept || tiles_[t] != keptTiles_[t];
+        };
+        for (int i = 0; i < across;) {
+            if (!changed(i)) {
+                ++i;
+                continue;
+            }
+            int end = i + 1;
+            while (end < across && changed(end))
+                ++end;
+            const PixelRect r{i * kTileSize, j * kTileSize, std::min(width, end * kTileSize),
+                              std::min(height, (j + 1) * kTileSize)};
+            std::size_t at = rects_.size();
+            for (const std::size_t k : openAbove_)
+                if (rects_[k].x0 == r.x0 && rects_[k].x1 == r.x1) at = k;
+            if (at == rects_.size())
+                rects_.push_back(r);
+            else
+                rects_[at].y1 = r.y1;
+            openHere_.push_back(at);
+            i = end;
+        }
+        std::swap(openAbove_, openHere_);
+    }
+    drawRects(reinterpret_cast<std::uint32_t*>(pixels), pitch / 4, background);
+    std::swap(keptTiles_, tiles_);
+    keptPixels_ = pixels;
+    keptWidth_ = width, keptHeight_ = height, keptPitch_ = pitch;
+    return rects_;
 }
 
 std::size_t FrameRasterizer::bytesKept() const {

@@ -28,6 +28,13 @@ namespace woolly {
 // same place, to the pixel, is drawn from a copy of itself made the second time. Kept copies
 // go after 60 frames unused. The frame is cut into bands of rows drawn on several threads;
 // each pixel comes out the same whatever the number of threads.
+//
+// drawChanges() draws a frame into memory that still holds the one it drew before, and only
+// where the two differ: the frame is cut into tiles of kTileSize pixels, and a tile is drawn
+// again only when what is drawn over it (each piece's kind, place, texture, tint and
+// sampling, in order, and the background) differs from the frame before. Textures never
+// change once made (a changed text is a new buffer), so a tile whose drawing is the same has
+// the same pixels. Each pixel comes out as draw() makes it.
 class FrameRasterizer {
   public:
     // `threads` in all; 0 means one per usable hardware thread.
@@ -41,6 +48,25 @@ class FrameRasterizer {
     void draw(const DrawList& list, Color clear, std::uint8_t* pixels, int width, int height, int pitch);
     void draw(const DrawList& list, Color clear, PixelBuffer& target);
 
+    static constexpr int kTileSize = 64;
+    // Pixels x0..x1, y0..y1 (half open).
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool operator==(const PixelRect&) const = default;
+    };
+    // As draw(), but only the tiles whose drawing differs from the last frame drawn here by
+    // drawChanges() into the same memory (same place, size and pitch): everything the first
+    // time, after another size or place, or after forgetKept(). Returns the rectangles drawn
+    // (whole tiles, cut at the frame's edges), empty when nothing changed.
+    const std::vector<PixelRect>& drawChanges(const DrawList& list, Color clear, std::uint8_t* pixels,
+                                              int width, int height, int pitch);
+    // The memory drawChanges() drew into was written by someone else: the next draws it all.
+    void forgetKept() { keptPixels_ = nullptr; }
+    // Since this drawer was made: frames drawn, their pixels, and those of them drawn.
+    std::uint64_t framesCounted() const { return framesCounted_; }
+    std::uint64_t pixelsShown() const { return pixelsShown_; }
+    std::uint64_t pixelsDrawn() const { return pixelsDrawn_; }
+
     unsigned threads() const { return workers_.threads(); }
     // How the last frame went: rectangles copied whole, triangles filled one by one.
     std::size_t rectanglesLastFrame() const { return rectangles_; }
@@ -50,6 +76,9 @@ class FrameRasterizer {
 
     struct Premultiplied {
         std::weak_ptr<const PixelBuffer> source;
+        // Names what the texels hold, whatever memory they are in: the source's id, or what a
+        // resampled or turned copy was made from.
+        std::uint64_t ident = 0;
         int width = 0;
         int height = 0;
         // R G B A bytes, colour times alpha, with a border of one texel all round repeating the
@@ -121,8 +150,14 @@ class FrameRasterizer {
     static void resample(Scaled& s);
     void prepare(const DrawList& list, int width, int height);
     void addCommand(const DrawCommand& c, float sx, float sy, int width, int height);
-    void drawBand(int y0, int y1, std::uint32_t* pixels, int width, int pitchWords,
+    void drawBand(int y0, int y1, int x0, int x1, std::uint32_t* pixels, int pitchWords,
                   std::uint32_t clear) const;
+    // Makes the copies asked for while preparing and gives the background as a pixel.
+    std::uint32_t finishPrepare(const DrawList& list, Color clear, int width, int height);
+    // What is drawn over each tile, as one number a tile.
+    void hashTiles(int width, int height, std::uint32_t background);
+    // Draws the rectangles of `rects_`.
+    void drawRects(std::uint32_t* pixels, int pitchWords, std::uint32_t background);
 
     BandWorkers workers_;
     std::unordered_map<std::uint64_t, Premultiplied> textures_;
@@ -135,6 +170,19 @@ class FrameRasterizer {
     std::vector<Triangle> triangleData_;
     std::size_t rectangles_ = 0;
     std::size_t triangles_ = 0;
+    // drawChanges(): the tiles' numbers of the frame in keptPixels_, and this frame's.
+    std::vector<std::uint64_t> keptTiles_;
+    std::vector<std::uint64_t> tiles_;
+    const std::uint8_t* keptPixels_ = nullptr;
+    int keptWidth_ = 0, keptHeight_ = 0, keptPitch_ = 0;
+    std::vector<PixelRect> rects_;
+    struct BandOfRect {
+        std::uint32_t rect;
+        int y0, y1;
+    };
+    std::vector<BandOfRect> bandsOfRects_;
+    std::vector<std::size_t> openAbove_, openHere_;
+    std::uint64_t framesCounted_ = 0, pixelsShown_ = 0, pixelsDrawn_ = 0;
 };
 
 } // namespace woolly

@@ -300,3 +300,128 @@ TEST(FrameRasterizer, AHugeCopyKeepsOnlyWhatTheFrameShows) {
 
 } // namespace
 } // namespace woolly
+
+namespace woolly {
+namespace {
+
+// A scene of a few things to draw, changed step by step the way frames of the game change.
+struct Scene {
+    Texture art = testArt();
+    Texture label = testArt(); // stands in for a text: changed by a new buffer
+    Vec2 walker{500, 500};
+    Color tint{1, 1, 1, 1};
+    Color clear{0.3f, 0.6f, 0.5f, 1};
+    bool coin = true, spark = false;
+    float turn = 30;
+    DrawList list() const {
+        DrawList l;
+        quad(l, nullptr, {960, 540}, {1900, 1000}, 0, {0.9f, 0.9f, 0.8f, 0.4f}); // over everything
+        quad(l, art, walker, {96, 64}, 0, {1, 1, 1, 1});
+        quad(l, art, {1400, 300}, {288, 160}, 0, tint);
+        quad(l, art, {900, 800}, {300, 200}, turn, {1, 1, 1, 0.9f});
+        if (coin) quad(l, art, {1700, 900}, {56, 40}, 0, {1, 1, 1, 1});
+        if (spark) {
+            const DrawVertex v[3] = {{{200, 100}, {}, {1, 0, 0, 1}},
+                                     {{400, 180}, {}, {0, 1, 0, 0.5f}},
+                                     {{300, 300}, {}, {0, 0, 1, 0.8f}}};
+            const int idx[3] = {0, 1, 2};
+            l.addTriangles(DrawSpace::Screen, 0, 0, nullptr, v, idx);
+        }
+        quad(l, label, {300, 950}, {192, 128}, 0, {1, 1, 1, 1});
+        l.sort();
+        return l;
+    }
+};
+
+std::size_t areaOf(const std::vector<FrameRasterizer::PixelRect>& rects) {
+    std::size_t a = 0;
+    for (const auto& r : rects)
+        a += static_cast<std::size_t>(r.x1 - r.x0) * static_cast<std::size_t>(r.y1 - r.y0);
+    return a;
+}
+
+// Frame after frame into the same memory, only changed tiles drawn: each frame comes out
+// byte for byte as a whole frame drawn afresh, and what is drawn is what changed.
+TEST(FrameRasterizer, DrawsOnlyTheChangedTilesAndGetsTheWholeFrame) {
+    constexpr int kWidth = 1920, kHeight = 1080; // tiles cut at the bottom edge (1080 = 16.9 tiles)
+    const std::size_t all = std::size_t{kWidth} * kHeight;
+    struct Step {
+        const char* name;
+        std::function<void(Scene&)> change;
+        std::size_t mostArea; // pixels redrawn at most (all: the whole frame)
+        std::size_t leastArea;
+    };
+    const std::size_t tile = FrameRasterizer::kTileSize * FrameRasterizer::kTileSize;
+    const Step steps[] = {
+        {"the first frame", [](Scene&) {}, all, all},
+        {"nothing changed", [](Scene&) {}, 0, 0},
+        {"a sprite moved a pixel", [](Scene& s) { s.walker.x += 4; }, 9 * tile, 1},
+        {"a sprite moved far",
+         [](Scene& s) {
+             s.walker = {1000, 200};
+         },
+         18 * tile, 1},
+        {"a tint changed",
+         [](Scene& s) {
+             s.tint = {1, 0.5f, 0.5f, 0.8f};
+         },
+         24 * tile, 1},
+        {"a turned sprite turned", [](Scene& s) { s.turn = 31; }, 60 * tile, 1},
+        {"a sprite vanished", [](Scene& s) { s.coin = false; }, 4 * tile, 1},
+        {"a sprite appeared", [](Scene& s) { s.coin = true; }, 4 * tile, 1},
+        {"particles appeared", [](Scene& s) { s.spark = true; }, 16 * tile, 1},
+        {"a text changed: a new buffer in the same place", [](Scene& s) { s.label = testArt(); }, 12 * tile,
+         1},
+        {"nothing changed again", [](Scene&) {}, 0, 0},
+        {"the background changed",
+         [](Scene& s) {
+             s.clear = {0.2f, 0.2f, 0.2f, 1};
+         },
+         all, all},
+    };
+    Scene scene;
+    FrameRasterizer tracked(3), whole(2);
+    auto kept = PixelBuffer::make(kWidth, kHeight);
+    auto fresh = PixelBuffer::make(kWidth, kHeight);
+    for (const Step& step : steps) {
+        step.change(scene);
+        const DrawList list = scene.list();
+        const auto& rects =
+            tracked.drawChanges(list, scene.clear, kept->data(), kWidth, kHeight, kept->pitch());
+        const std::size_t area = areaOf(rects);
+        EXPECT_LE(area, step.mostArea) << step.name;
+        EXPECT_GE(area, step.leastArea) << step.name;
+        for (const auto& r : rects)
+            EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= kWidth && r.y1 <= kHeight && r.x0 < r.x1 &&
+                        r.y0 < r.y1)
+                << step.name;
+        whole.draw(list, scene.clear, *fresh);
+        EXPECT_TRUE(std::equal(kept->data(), kept->data() + all * 4, fresh->data())) << step.name;
+    }
+}
+
+// Memory that may not hold the last frame is drawn whole: another size, another place, or
+// told so.
+TEST(FrameRasterizer, DrawsEverythingWhenTheMemoryIsNotTheLastFrame) {
+    Scene scene;
+    const DrawList list = scene.list();
+    FrameRasterizer r(2);
+    auto a = PixelBuffer::make(kW, kH), b = PixelBuffer::make(kW, kH),
+         small = PixelBuffer::make(kW / 2, kH / 2);
+    const std::size_t all = std::size_t{kW} * kH;
+    EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, a->data(), kW, kH, a->pitch())), all);
+    EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, a->data(), kW, kH, a->pitch())), 0u);
+    EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, b->data(), kW, kH, b->pitch())), all)
+        << "another place";
+    EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, small->data(), kW / 2, kH / 2, small->pitch())),
+              all / 4)
+        << "another size";
+    EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, b->data(), kW, kH, b->pitch())), all);
+    r.forgetKept();
+    EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, b->data(), kW, kH, b->pitch())), all) << "forgotten";
+    r.draw(list, scene.clear, *b); // a whole frame drawn over the kept one
+    EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, b->data(), kW, kH, b->pitch())), all) << "drawn whole";
+}
+
+} // namespace
+} // namespace woolly
