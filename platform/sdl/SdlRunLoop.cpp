@@ -11,9 +11,11 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace woolly {
@@ -61,6 +63,7 @@ int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, cons
     // The steady figures start after the first frame (which loads the first scene).
     Uint64 steadyFrom = 0;
     double cpuFrom = 0;
+    auto nextFrame = std::chrono::steady_clock::now();
     while (!engine.quitRequested()) {
         if (!window.pollEvents(engine)) {
             Application::quitOn(engine);
@@ -90,11 +93,22 @@ int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, cons
             steadyFrom = SDL_GetPerformanceCounter();
             cpuFrom = processCpuSeconds();
         }
-        // Without vsync (or when the game asks for fewer frames), wait out the frame.
+        // Without vsync (or when the game asks for fewer frames), the frames keep to a clock
+        // of their own at the target rate: each starts one period after the one before, and
+        // after a hitch of more than a period the count starts again from now.
         const int target = std::max(1, engine.clock().targetFrameRate());
-        const double wait = 1.0 / target - spent;
-        if ((!window.vsync() || target < 60 || held) && wait > 0.001)
-            SDL_Delay(static_cast<Uint32>(wait * 1000));
+        if (!window.vsync() || target < 60 || held) {
+            const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / target));
+            nextFrame += period;
+            const auto done = std::chrono::steady_clock::now();
+            if (nextFrame + period < done)
+                nextFrame = done;
+            else
+                std::this_thread::sleep_until(nextFrame);
+        } else {
+            nextFrame = std::chrono::steady_clock::now();
+        }
     }
     Renderer::of(engine).setOutput(nullptr);
     if (options.profileFrames && frameMs.size() > 1) {
@@ -111,6 +125,10 @@ int SdlRunLoop::playInWindow(Engine& engine, const std::string& firstScene, cons
                     "processor time)\n",
                     cpu * 1000 / static_cast<double>(sorted.size()), 100 * cpu / wall, sorted.size(), wall,
                     cpu);
+        if (const FrameRasterizer* r = window.rasterizer(); r && r->pixelsShown() > 0)
+            std::printf("drawn: %.1f %% of the frames' pixels drawn again (%llu frames)\n",
+                        100.0 * static_cast<double>(r->pixelsDrawn()) / static_cast<double>(r->pixelsShown()),
+                        static_cast<unsigned long long>(r->framesCounted()));
         const Renderer& renderer = Renderer::of(engine);
         std::printf("memory: sprite rasters %.1f MB (cap %.0f MB), the drawer's copies %.1f MB; %lld frames "
                     "held while rasters were made\n",

@@ -2,12 +2,16 @@
 
 #include "platform/render/Renderer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 
 namespace woolly {
 
@@ -19,10 +23,13 @@ class SdlDrawer;
 // drawn with vsync. Mouse buttons and touches become finger events in canvas units; Escape
 // and the phone's back key are the back key; closing the window quits the game.
 //
-// With a hardware renderer the frame's triangles go to SDL. Without one (SDL's software
-// renderer) the game's own rasterizer draws the frame, on every usable core, into one
-// streaming texture the size of the letterboxed canvas in pixels, which is then copied to the
-// window as it is: at 1920 x 1080 the picture is the headless screenshot of the same frame.
+// With a hardware renderer the frame's triangles go to SDL, and presenting waits for the
+// display. Without one the game's own rasterizer draws the frame, on every usable core, into
+// memory the size of the letterboxed canvas in pixels that keeps the last frame: only the
+// tiles that changed are drawn again and copied into the window's own surface (no SDL
+// renderer), and a frame where nothing changed copies nothing. At 1920 x 1080 the picture is
+// the headless screenshot of the same frame. Such a window cannot wait for the display
+// (vsync() is false): the game loop paces it.
 class SdlWindow : public RenderOutput {
   public:
     SdlWindow();
@@ -48,14 +55,27 @@ class SdlWindow : public RenderOutput {
   private:
     Vec2 toCanvas(float windowX, float windowY) const;
     void presentRasterized(const DrawList& list, Color clear);
+    // Where the canvas lies in the window's surface (letterboxed), in pixels.
+    struct Place {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Place&) const = default;
+    };
+    Place placeIn(int width, int height) const;
+    void copyToSurface(SDL_Surface* surface, int x0, int y0, int x1, int y1) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlDrawer> drawer_;
     std::unique_ptr<FrameRasterizer> rasterizer_;
-    SDL_Texture* frameTexture_ = nullptr;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
+    // The game's rasterizer: the last frame drawn, the canvas's place in the surface (and the
+    // window size that mouse positions are given in), whether the whole surface is to be drawn
+    // again (new, resized, uncovered).
+    std::vector<std::uint32_t> frame_;
+    Place place_;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    bool wholeSurface_ = true;
+    std::vector<SDL_Rect> updated_;
     bool vsync_ = false;
     bool videoStarted_ = false;
     bool mouseDown_ = false;
