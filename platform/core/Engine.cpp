@@ -58,6 +58,7 @@ GameObject* Engine::adopt(std::shared_ptr<GameObject> root, GameObject* parent, 
     GameObject* raw = root.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->moved();
         parent->children_.push_back(root);
         if (keepWorld) {
             const Vec3 world = raw->localPosition_;
@@ -223,6 +224,7 @@ void Engine::destroyNow(GameObject& root) {
     auto& list = root.parent_ ? root.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     root.parent_ = nullptr;
+    root.moved();
     // Kept until releaseDestroyed(): the engine's lists still point into the tree.
     dying_.push_back(std::move(keep));
 }

@@ -65,46 +65,62 @@ Affine2 GameObject::localMatrix() const {
                             {localScale_.x, localScale_.y});
 }
 
+const GameObject::World& GameObject::world() const {
+    std::uint64_t latest = movedAt_;
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        latest = std::max(latest, o->movedAt_);
+    if (worldAt_ == latest && worldAt_ != 0) return world_;
+    if (!parent_) {
+        world_ = {localMatrix(), localPosition_, localRotation_, localScale_};
+    } else {
+        const World& up = parent_->world();
+        const Vec2 p = up.matrix.apply({localPosition_.x, localPosition_.y});
+        world_.position = {p.x, p.y, up.position.z + localPosition_.z * up.scale.z};
+        world_.rotation = up.rotation + localRotation_;
+        world_.scale = {up.scale.x * localScale_.x, up.scale.y * localScale_.y, up.scale.z * localScale_.z};
+        world_.matrix = up.matrix * localMatrix();
+    }
+    worldAt_ = latest;
+    return world_;
+}
+
 Affine2 GameObject::worldMatrix() const {
-    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+    return world().matrix;
 }
 
 Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    const Vec3 pp = parent_->position();
-    const Vec3 ps = parent_->lossyScale();
-    const Vec2 p = parent_->worldMatrix().apply({localPosition_.x, localPosition_.y});
-    return {p.x, p.y, pp.z + localPosition_.z * ps.z};
+    return world().position;
 }
 
-void GameObject::setPosition(Vec3 world) {
+void GameObject::setPosition(Vec3 worldPosition) {
+    moved();
     if (!parent_) {
-        localPosition_ = world;
+        localPosition_ = worldPosition;
         return;
     }
-    const Vec2 local = parent_->worldMatrix().inverse().apply({world.x, world.y});
+    const Vec2 local = parent_->worldMatrix().inverse().apply({worldPosition.x, worldPosition.y});
     const float psz = parent_->lossyScale().z;
-    const float lz = psz != 0 ? (world.z - parent_->position().z) / psz : 0.0f;
+    const float lz = psz != 0 ? (worldPosition.z - parent_->position().z) / psz : 0.0f;
     localPosition_ = {local.x, local.y, lz};
 }
 
 float GameObject::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+    return world().rotation;
 }
 
 void GameObject::setRotation(float worldDegrees) {
+    moved();
     localRotation_ = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
 }
 
 Vec3 GameObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    const Vec3 p = parent_->lossyScale();
-    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    return world().scale;
 }
 
 void GameObject::translateLocal(Vec3 delta) {
     const Affine2 m = Affine2::compose({0, 0}, localRotation_, {1, 1});
     const Vec2 d = m.applyVector({delta.x, delta.y});
+    moved();
     localPosition_ = {localPosition_.x + d.x, localPosition_.y + d.y, localPosition_.z + delta.z};
 }
 
@@ -124,6 +140,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     auto& oldList = parent_ ? parent_->children_ : engine_->roots_;
     oldList.erase(std::remove(oldList.begin(), oldList.end(), self), oldList.end());
     parent_ = newParent;
+    moved();
     (newParent ? newParent->children_ : engine_->roots_).push_back(self);
     if (newParent) persistentRoot_ = false;
 
@@ -137,6 +154,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         } else {
             localScale_ = worldScale;
         }
+        moved();
     }
     if (registered_) refreshHierarchyActive(newParent ? newParent->activeInHierarchy_ : true);
 }

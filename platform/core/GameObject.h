@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,13 +40,23 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool pendingDestroy() const { return pendingDestroy_; }
     std::uint64_t sceneSerial() const { return sceneSerial_; }
 
-    // Transform. Rotation is about z in degrees. World values follow the parent chain.
+    // Transform. Rotation is about z in degrees. World values follow the parent chain; they
+    // are worked out once and kept until the object or one above it moves.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        moved();
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 worldPosition);
@@ -111,6 +122,16 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
             c->collectInChildren<T>(out, includeInactive);
     }
     void refreshHierarchyActive(bool parentActive);
+    // The local transform or the parent changed.
+    void moved() { movedAt_ = ++transformClock_; }
+    struct World {
+        Affine2 matrix;
+        Vec3 position;
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+    };
+    // The world values, worked out again when this object or one above it moved since.
+    const World& world() const;
 
     Engine* engine_;
     std::string name_;
@@ -126,6 +147,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    // Every move anywhere takes the next tick; the world values hold for the latest tick of the
+    // chain up to the root they were worked out at.
+    static inline std::uint64_t transformClock_ = 0;
+    std::uint64_t movedAt_ = ++transformClock_;
+    mutable std::uint64_t worldAt_ = 0;
+    mutable World world_;
 
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;

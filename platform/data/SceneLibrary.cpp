@@ -21,11 +21,18 @@ SceneLibrary::SceneLibrary(fs::path assetRoot) : root_(std::move(assetRoot)) {}
 SceneLibrary::~SceneLibrary() = default;
 
 std::string SceneLibrary::displayPath(const fs::path& file) const {
+    std::string key = file.native();
+    {
+        std::lock_guard lock(displayMutex_);
+        if (auto it = displayPaths_.find(key); it != displayPaths_.end()) return it->second;
+    }
     std::error_code ec;
     auto rel = fs::relative(file, root_.parent_path(), ec);
     // A file outside the folder that holds the assets (an overlay elsewhere) is shown whole.
-    if (ec || rel.empty() || *rel.begin() == "..") return file.generic_string();
-    return rel.generic_string();
+    std::string shown =
+        ec || rel.empty() || *rel.begin() == ".." ? file.generic_string() : rel.generic_string();
+    std::lock_guard lock(displayMutex_);
+    return displayPaths_.emplace(std::move(key), std::move(shown)).first->second;
 }
 
 fs::path SceneLibrary::scenePath(const std::string& name) const {

@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace woolly {
@@ -94,6 +96,8 @@ class SceneLibrary : public SceneSource {
     const nlohmann::json* document(const std::filesystem::path& file, std::string* error);
     std::filesystem::path scenePath(const std::string& name) const;
     std::filesystem::path prefabPath(std::string_view name) const;
+    // The file as messages name it: relative to the folder that holds the assets. Worked out
+    // once a file (it asks the file system), then remembered.
     std::string displayPath(const std::filesystem::path& file) const;
 
   private:
@@ -106,6 +110,8 @@ class SceneLibrary : public SceneSource {
     std::map<std::string, std::filesystem::path> scenes_;
     std::map<std::string, std::filesystem::path, std::less<>> prefabs_;
     std::map<std::string, std::unique_ptr<nlohmann::json>> documents_;
+    mutable std::mutex displayMutex_; // sprites are read on several threads
+    mutable std::unordered_map<std::string, std::string> displayPaths_;
     std::function<bool(FieldKind, const std::string&)> assetExists_;
     std::function<bool(const std::string&, const std::string&)> namedAssetExists_;
 };

@@ -209,12 +209,19 @@ void SkeletalAnimation::applyPose() {
     rotate.assign(nb, 0.0f);
     translate.assign(nb, Vec2{0, 0});
     scale.assign(nb, Vec2{1, 1});
-    color.resize(np);
-    visible.resize(np);
-    for (std::size_t i = 0; i < np; ++i) {
-        color[i] = rig_->resolve(rig_->parts[i].color, Skin);
-        visible[i] = rig_->restVisible(i, Skin);
+    // The rest pose's colours and visibility depend on the skin only: looked up once a skin.
+    if (!restMade_ || restSkin_ != Skin) {
+        restColor_.resize(np);
+        restVisible_.resize(np);
+        for (std::size_t i = 0; i < np; ++i) {
+            restColor_[i] = rig_->resolve(rig_->parts[i].color, Skin);
+            restVisible_[i] = rig_->restVisible(i, Skin);
+        }
+        restSkin_ = Skin;
+        restMade_ = true;
     }
+    color.assign(restColor_.begin(), restColor_.end());
+    visible.assign(restVisible_.begin(), restVisible_.end());
     for (const auto& [index, t] : tracks_) {
         const float time = sampleTime(t);
         for (const BoneTimeline& tl : t.animation->bones) {

@@ -129,6 +129,11 @@ class SkeletalAnimation : public Component {
     std::vector<Vec2> poseTranslate_, poseScale_;
     std::vector<Color> poseColor_;
     std::vector<bool> poseVisible_;
+    // The rest pose's part colours and visibility for the skin `restSkin_`.
+    std::vector<Color> restColor_;
+    std::vector<bool> restVisible_;
+    std::string restSkin_;
+    bool restMade_ = false;
 };
 
 } // namespace woolly

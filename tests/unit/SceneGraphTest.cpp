@@ -1,7 +1,9 @@
 // Transforms under re-parenting and the lookups scripts use.
 #include "tests/unit/EngineTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace woolly;
 using namespace woolly::test;
@@ -44,6 +46,104 @@ TEST(Transform, ReparentingKeepsWorldOrLocalValuesAsAsked) {
         expectNear(a->position(), c.expectWorld, c.keepWorld ? "keep world" : "keep local");
         expectNear(a->localPosition(), c.expectLocal, c.keepWorld ? "keep world" : "keep local");
         EXPECT_EQ(b->child(0), a);
+    }
+}
+
+// World values worked out afresh from the local ones, all the way up.
+Affine2 worldFromLocals(const GameObject& o) {
+    return o.parent() ? worldFromLocals(*o.parent()) * o.localMatrix() : o.localMatrix();
+}
+Vec3 scaleFromLocals(const GameObject& o) {
+    const Vec3 s = o.localScale();
+    if (!o.parent()) return s;
+    const Vec3 p = scaleFromLocals(*o.parent());
+    return {p.x * s.x, p.y * s.y, p.z * s.z};
+}
+Vec3 positionFromLocals(const GameObject& o) {
+    const Vec3 l = o.localPosition();
+    if (!o.parent()) return l;
+    const Vec2 p = worldFromLocals(*o.parent()).apply({l.x, l.y});
+    return {p.x, p.y, positionFromLocals(*o.parent()).z + l.z * scaleFromLocals(*o.parent()).z};
+}
+float rotationFromLocals(const GameObject& o) {
+    return o.parent() ? rotationFromLocals(*o.parent()) + o.localRotation() : o.localRotation();
+}
+
+// The world values an object keeps follow every way it, or anything above it, can move: read
+// before and after each move, they are always what the local values give.
+TEST(Transform, KeptWorldValuesFollowEveryMoveOfTheObjectOrAnyAbove) {
+    struct Chain {
+        GameObject *top, *middle, *leaf, *other;
+    };
+    struct Move {
+        const char* name;
+        std::function<void(Chain&, Engine&)> apply;
+    };
+    const Move moves[] = {
+        {"top moved",
+         [](Chain& c, Engine&) {
+             c.top->setLocalPosition({3, -2, 1});
+         }},
+        {"top turned", [](Chain& c, Engine&) { c.top->setLocalRotation(75); }},
+        {"top scaled",
+         [](Chain& c, Engine&) {
+             c.top->setLocalScale({0.5f, 3, 2});
+         }},
+        {"middle placed in the world",
+         [](Chain& c, Engine&) {
+             c.middle->setPosition({-4, 9, 2});
+         }},
+        {"middle turned in the world", [](Chain& c, Engine&) { c.middle->setRotation(-40); }},
+        {"middle moved along its axes",
+         [](Chain& c, Engine&) {
+             c.middle->translateLocal({1, 2, 0});
+         }},
+        {"leaf moved",
+         [](Chain& c, Engine&) {
+             c.leaf->setLocalPosition({0, 5, 1});
+         }},
+        {"middle under another, keeping its local values",
+         [](Chain& c, Engine&) { c.middle->setParent(c.other, false); }},
+        {"middle back, keeping its world values",
+         [](Chain& c, Engine&) { c.middle->setParent(c.top, true); }},
+        {"leaf made a root", [](Chain& c, Engine&) { c.leaf->setParent(nullptr, false); }},
+        {"the new parent of the leaf moved",
+         [](Chain& c, Engine&) {
+             c.leaf->setParent(c.other, false);
+             c.other->setLocalRotation(33);
+         }},
+        {"a new child under the leaf's parent, the parent moved",
+         [](Chain& c, Engine& e) {
+             c.leaf = e.createObject("Late", c.other);
+             c.leaf->setLocalPosition({1, 1, 1});
+             c.other->setLocalScale({2, 2, 2});
+         }},
+    };
+    EngineFixture fx;
+    Chain c{fx.engine.createObject("Top"), nullptr, nullptr, fx.engine.createObject("Other")};
+    c.middle = fx.engine.createObject("Middle", c.top);
+    c.leaf = fx.engine.createObject("Leaf", c.middle);
+    c.top->setLocalRotation(30);
+    c.top->setLocalScale({2, 1, 1});
+    c.middle->setLocalPosition({1, 2, 0.5f});
+    c.leaf->setLocalPosition({0.5f, 0, 2});
+    c.other->setLocalPosition({7, 7, 0});
+    auto expectFresh = [&](const char* when) {
+        for (GameObject* o : {c.top, c.middle, c.leaf, c.other}) {
+            const std::string what = std::string(when) + ": " + o->name();
+            expectNear(o->position(), positionFromLocals(*o), what.c_str());
+            expectNear(o->lossyScale(), scaleFromLocals(*o), what.c_str());
+            EXPECT_NEAR(o->rotation(), rotationFromLocals(*o), 1e-4) << what;
+            const Affine2 m = o->worldMatrix(), want = worldFromLocals(*o);
+            for (const float d :
+                 {m.a - want.a, m.b - want.b, m.c - want.c, m.d - want.d, m.tx - want.tx, m.ty - want.ty})
+                EXPECT_NEAR(d, 0, 1e-4) << what;
+        }
+    };
+    expectFresh("at first");
+    for (const Move& m : moves) {
+        m.apply(c, fx.engine);
+        expectFresh(m.name);
     }
 }
 

@@ -291,6 +291,21 @@ TEST_F(SkeletalFixture, PartKeysSetVisibilityAndBlendColoursThroughTheSkin) {
     }
 }
 
+// The skin may be written straight into the scene field: the next pose wears it.
+TEST_F(SkeletalFixture, ASkinWrittenIntoItsFieldShowsAtTheNextPose) {
+    frames(1);
+    EXPECT_EQ(figure->partColor("wool"), (Color{1, 1, 1, 1}));
+    EXPECT_FALSE(figure->partVisible("bow"));
+    figure->Skin = "coal";
+    frames(1);
+    EXPECT_EQ(figure->partColor("wool"), (Color{0, 0, 0, 1}));
+    EXPECT_TRUE(figure->partVisible("bow"));
+    figure->Skin = "";
+    frames(1);
+    EXPECT_EQ(figure->partColor("wool"), (Color{1, 1, 1, 1}));
+    EXPECT_FALSE(figure->partVisible("bow"));
+}
+
 TEST_F(SkeletalFixture, EachPartDrawsItsSpriteInRigOrderWithItsColourAndVisibility) {
     GameObject* obj = engine.createObject("Sheep3");
     auto c = std::static_pointer_cast<SkeletalAnimation>(engine.registry().make("SkeletalAnimation"));
