@@ -13,6 +13,7 @@ namespace woolly {
 namespace {
 
 constexpr int kBandRows = 16;
+// At 1920 x 1080 and below; on a larger frame as much more as it has more pixels.
 constexpr std::int64_t kMostScaledPixels = 4096 * 2048;       // larger stretches are sampled as drawn
 constexpr std::int64_t kTiledFromPixels = 1024 * 1024;        // larger copies are made in tiles,
 constexpr int kTile = 256;                                    // this many pixels a side
@@ -610,7 +611,7 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
                 piece.ty = static_cast<int>(std::lround(vT * th)) - (spanV > 0 ? 0 : 1);
             } else if (const std::int64_t area =
                            (piece.x1 - piece.x0) * static_cast<std::int64_t>(piece.y1 - piece.y0);
-                       area > kTiledFromPixels && area <= kMostScaledPixels) {
+                       area > kTiledFromPixels && area <= mostScaled_) {
                 // Shown much larger: only the tiles of the copy that are on the frame are made.
                 const int fw = piece.x1 - piece.x0, fh = piece.y1 - piece.y0;
                 const int across = (fw + kTile - 1) / kTile;
@@ -632,7 +633,7 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
                 ++rectangles_;
                 return true;
             } else if (const Scaled* sized =
-                           area <= kMostScaledPixels
+                           area <= mostScaled_
                                ? scaled(c.texture, *tex, piece.x1 - piece.x0, piece.y1 - piece.y0, uL * tw,
                                         uR * tw, vT * th, vB * th)
                                : nullptr) {
@@ -816,6 +817,9 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
 }
 
 void FrameRasterizer::prepare(const DrawList& list, int width, int height) {
+    const double grow = std::max(1.0, static_cast<double>(width) * height / (1920.0 * 1080.0));
+    mostScaled_ = static_cast<std::int64_t>(static_cast<double>(kMostScaledPixels) * grow);
+    mostKept_ = static_cast<std::size_t>(static_cast<double>(kMostKeptTexels) * grow);
     pieces_.clear();
     triangleData_.clear();
     rectangles_ = triangles_ = 0;
@@ -929,7 +933,7 @@ std::uint32_t FrameRasterizer::finishPrepare(const DrawList& list, Color clear, 
     for (const auto& [key, entry] : turned_)
         kept += entry->image.texels.size();
     for (const std::uint64_t unused : {30u, 15u, 8u}) {
-        if (kept <= kMostKeptTexels) break;
+        if (kept <= mostKept_) break;
         auto older = [&](const auto& entry) {
             if (entry.second->lastFrame + unused >= frame_) return false;
             kept -= entry.second->image.texels.size();

@@ -170,6 +170,9 @@ class FrameRasterizer {
     std::vector<Triangle> triangleData_;
     std::size_t rectangles_ = 0;
     std::size_t triangles_ = 0;
+    // The caps on copies for this frame's size (see the .cpp).
+    std::int64_t mostScaled_ = 0;
+    std::size_t mostKept_ = 0;
     // drawChanges(): the tiles' numbers of the frame in keptPixels_, and this frame's.
     std::vector<std::uint64_t> keptTiles_;
     std::vector<std::uint64_t> tiles_;

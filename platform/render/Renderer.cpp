@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRasters.h"
 #include "platform/render/SpriteRenderer.h"
@@ -31,12 +32,27 @@ void Renderer::removeSource(DrawSource* source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
 
+float Renderer::outputScale() const {
+    const float s = output_ ? output_->pixelsPerCanvasPixel() : 1.0f;
+    return s > 0 && s < 16 ? s : 1.0f;
+}
+
 Color Renderer::buildFrame(Engine& engine, DrawList& out) {
     out.clear();
+    const float pixels = outputScale();
+    if (pixels != sizedFor_) {
+        // A larger screen: rasters as much larger as it is wider, their cache as much as it has
+        // more pixels (never below what 1920 x 1080 has).
+        const float grow = std::max(1.0f, pixels);
+        SpriteRasters::instance().setBudget(
+            static_cast<std::size_t>(static_cast<double>(kRasterBudget) * static_cast<double>(grow * grow)));
+        Sprite::setLongestRaster(2048.0f * grow);
+        sizedFor_ = pixels;
+    }
     SpriteRasters::instance().nextFrame();
     Camera* camera = Camera::main(engine);
     const float k = Renderer::kCanvasHeight / 10.0f;
-    const float perUnit = camera ? camera->canvasPerUnit() : k;
+    const float perUnit = (camera ? camera->canvasPerUnit() : k) * pixels;
     if (sprites_) {
         spriteRenderers_.forEach([&](SpriteRenderer& r) {
             if (r.sprite().empty()) return;

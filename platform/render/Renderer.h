@@ -20,6 +20,9 @@ class RenderOutput {
     virtual ~RenderOutput() = default;
     // `list` is sorted and entirely in canvas units; `clear` is the background colour.
     virtual void present(const DrawList& list, Color clear) = 0;
+    // How many of its pixels show one canvas pixel across (2 for 3840 x 2160): the art is
+    // rasterized for that many.
+    virtual float pixelsPerCanvasPixel() const { return 1; }
 };
 
 // Gathers one frame from the sprite renderers, the UI and every registered draw source, and
@@ -47,6 +50,11 @@ class Renderer : public EngineSystem {
     void setOutput(RenderOutput* output) { output_ = output; }
     RenderOutput* output() const { return output_; }
 
+    // How many output pixels show one canvas pixel (1 without an output): sprites and text are
+    // rasterized at that density, and the raster cache and the largest raster grow with the
+    // screen's pixels.
+    float outputScale() const;
+
     // The whole frame in drawing order, in canvas units (world commands mapped through the
     // main camera). Returns the background colour.
     Color buildFrame(Engine& engine, DrawList& out);
@@ -54,6 +62,8 @@ class Renderer : public EngineSystem {
     void sceneChanged(Engine& engine) override;
 
     static constexpr double kMostHeldSeconds = 0.5;
+    // The sprite rasters' cache at 1920 x 1080 and below.
+    static constexpr std::size_t kRasterBudget = std::size_t{32} << 20;
 
     std::int64_t framesDrawn() const { return framesDrawn_; }
     // Frames not presented because their rasters were still being made.
@@ -80,6 +90,7 @@ class Renderer : public EngineSystem {
     std::int64_t framesHeld_ = 0;
     double heldFrom_ = -1;    // when the frames held in a row began (unscaled time), or -1
     bool sceneShown_ = false; // a frame of the current scene has been presented
+    float sizedFor_ = 0;      // the output scale the raster cache is sized for (0: none yet)
     SafeArea safeArea_;
 };
 

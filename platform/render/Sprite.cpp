@@ -161,7 +161,8 @@ int Sprite::rungFor(float density) const {
     if (!(density > 0) || pixelsPerUnit <= 0) return 0;
     int rung = static_cast<int>(std::ceil(2.0f * std::log2(density / pixelsPerUnit) - 0.05f));
     const float longest = std::max(size.x, size.y);
-    while (rung > 0 && longest * pixelsPerUnit * std::pow(2.0f, static_cast<float>(rung) / 2) > 2048)
+    while (rung > 0 &&
+           longest * pixelsPerUnit * std::pow(2.0f, static_cast<float>(rung) / 2) > longestRaster_)
         --rung;
     return std::clamp(rung, -8, 8);
 }

@@ -106,8 +106,11 @@ class Sprite {
     // A raster for drawing at about `density` screen pixels per sprite unit: the nearest of
     // a ladder of densities (pixelsPerUnit times powers of the square root of two) at or above
     // it, so the art stays crisp when shown larger or smaller than its native size. None is
-    // wider or taller than 2048 pixels.
+    // wider or taller than longestRaster() pixels.
     Texture textureFor(float density) const;
+    // 2048 pixels, more on a screen larger than 1920 x 1080 (as much more as it is wider).
+    static float longestRaster() { return longestRaster_; }
+    static void setLongestRaster(float pixels) { longestRaster_ = pixels; }
     // The rung of the ladder textureFor(density) draws from (0: pixelsPerUnit).
     int rungFor(float density) const;
     // A raster at any density, made now (tests, galleries): premultiplied, with a border of one
@@ -118,6 +121,7 @@ class Sprite {
 
   private:
     std::uint64_t serial_;
+    static inline float longestRaster_ = 2048;
 };
 
 } // namespace woolly

@@ -51,6 +51,10 @@ class SdlWindow : public RenderOutput {
     // Sleeps until an event comes (at most a quarter of a second).
     bool waitForEvents();
     void present(const DrawList& list, Color clear) override;
+    // The game's own drawing shows the canvas at the window's size; SDL's renderer scales it.
+    float pixelsPerCanvasPixel() const override {
+        return rasterizer_ && place_.w > 0 ? static_cast<float>(place_.w) / 1920.0f : 1.0f;
+    }
 
   private:
     Vec2 toCanvas(float windowX, float windowY) const;

@@ -283,6 +283,8 @@ void UISystem::collect(Engine& engine, DrawList& list) {
     Renderer* renderer = engine.system<Renderer>();
     Button* pressed = pressButton_.get();
     Graphic* pressedLook = pressed ? pressed->image() : nullptr;
+    // Art and text are rasterized for the output's pixels, not the canvas's.
+    const float outputPixels = renderer ? renderer->outputScale() : 1.0f;
     for (const UIElement& e : elements()) {
         if (!e.graphic->shown()) continue;
         UIDrawContext ctx;
@@ -293,7 +295,7 @@ void UISystem::collect(Engine& engine, DrawList& list) {
         ctx.depth = e.depth;
         ctx.toSpace = e.toSpace;
         ctx.clip = e.clipped ? &e.clip : nullptr;
-        ctx.pixelScale = e.pixelScale;
+        ctx.pixelScale = e.pixelScale * outputPixels;
         if (pressedLook && e.graphic == pressedLook && down_) ctx.tint = {0.85f, 0.85f, 0.85f, 1};
         e.graphic->build(ctx);
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,88 @@ TEST(Renderer, SpriteBoundsAndNativeSize) {
     image->setNativeSize();
     EXPECT_EQ(UIRect::of(*pic)->size(), (Vec2{200, 100}));
     Renderer::of(engine).setSprites(nullptr);
+}
+
+} // namespace
+} // namespace woolly
+
+namespace woolly {
+namespace {
+
+struct ScaledOutput : RenderOutput {
+    float scale = 1;
+    void present(const DrawList&, Color) override {}
+    float pixelsPerCanvasPixel() const override { return scale; }
+};
+
+// The art is rasterized for the output's pixels: on a screen twice as wide as the canvas a
+// sprite's raster is twice as wide, in the world and in a canvas, while where it is drawn (in
+// canvas units) stays; the raster cache grows with the screen's pixels and shrinks back.
+TEST(Renderer, TheArtIsRasterizedForTheOutputsPixels) {
+    Engine engine;
+    SpriteLibrary sprites;
+    auto square = std::make_shared<Sprite>();
+    square->name = "Square";
+    square->size = {1, 1};
+    square->pixelsPerUnit = 32;
+    sprites.add(square);
+    Renderer& r = Renderer::of(engine);
+    r.setSprites(&sprites);
+    UISystem::of(engine);
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->add<Camera>();
+    engine.createObject("World")->add<SpriteRenderer>()->setSprite("Square");
+    GameObject* canvas = engine.createObject("UI");
+    canvas->add<UIRect>();
+    canvas->add<Canvas>();
+    GameObject* icon = engine.createObject("Icon", canvas);
+    auto* rect = icon->add<UIRect>();
+    rect->setAnchors({0, 0}, {0, 0});
+    rect->setSizeDelta({128, 128});
+    icon->add<Image>()->setSprite("Square");
+    struct Seen {
+        int worldWidth, uiWidth;
+        float worldLeft, uiLeft;
+    };
+    auto draw = [&](RenderOutput* output) {
+        r.setOutput(output);
+        DrawList list;
+        r.buildFrame(engine, list);
+        Seen s{};
+        for (const DrawCommand& c : list.commands()) {
+            EXPECT_TRUE(c.texture);
+            if (!c.texture) continue;
+            (c.space == DrawSpace::World ? s.worldWidth : s.uiWidth) = c.texture->width();
+            (c.space == DrawSpace::World ? s.worldLeft : s.uiLeft) = c.vertices[0].position.x;
+        }
+        r.setOutput(nullptr);
+        return s;
+    };
+    const Seen none = draw(nullptr);
+    ScaledOutput same, twice, smaller;
+    twice.scale = 2;
+    smaller.scale = 0.5f;
+    const Seen one = draw(&same);
+    EXPECT_EQ(one.worldWidth, none.worldWidth);
+    EXPECT_EQ(one.uiWidth, none.uiWidth);
+    ASSERT_GT(none.worldWidth, 0);
+    ASSERT_GT(none.uiWidth, 0);
+    const Seen two = draw(&twice);
+    EXPECT_EQ(two.worldWidth, 2 * none.worldWidth);
+    EXPECT_EQ(two.uiWidth, 2 * none.uiWidth);
+    EXPECT_FLOAT_EQ(two.worldLeft, none.worldLeft);
+    EXPECT_FLOAT_EQ(two.uiLeft, none.uiLeft);
+    r.setOutput(&twice);
+    DrawList list;
+    r.buildFrame(engine, list);
+    EXPECT_EQ(SpriteRasters::instance().budget(), 4 * Renderer::kRasterBudget);
+    EXPECT_EQ(Sprite::longestRaster(), 4096.0f);
+    const Seen half = draw(&smaller);
+    EXPECT_LT(half.worldWidth, none.worldWidth);
+    EXPECT_EQ(SpriteRasters::instance().budget(), Renderer::kRasterBudget) << "never below 1920 x 1080's";
+    EXPECT_EQ(Sprite::longestRaster(), 2048.0f);
+    r.setSprites(nullptr);
 }
 
 } // namespace
