@@ -12,11 +12,13 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/sdl/FontCache.h"
 #include "platform/sdl/SoftwareFrame.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RenderClasses.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextDrawer.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
 
@@ -37,6 +39,7 @@ struct LevelFrame {
 
     LevelFrame() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        TextDrawer::use(&FontCache::shared()); // as the game's set-up does
         registerRenderClasses(engine.registry());
         std::vector<std::string> problems;
         sprites.loadFolder(std::string(WOOLLY_ASSET_DIR) + "/sprites", problems);
@@ -94,6 +97,13 @@ struct LevelFrame {
     }
 };
 
+// Stands for a window of the frame's size, so that the art is rasterized for its pixels.
+struct SizedOutput : RenderOutput {
+    float scale = 1;
+    void present(const DrawList&, Color) override {}
+    float pixelsPerCanvasPixel() const override { return scale; }
+};
+
 LevelFrame& level() {
     static LevelFrame* f = new LevelFrame(); // kept for the whole run
     return *f;
@@ -120,13 +130,21 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     FrameRasterizer rasterizer(static_cast<unsigned>(state.range(0)));
     const int height = static_cast<int>(state.range(1));
     auto target = PixelBuffer::make(height * 16 / 9, height);
+    SizedOutput output;
+    output.scale = static_cast<float>(height) / 1080.0f;
+    Renderer::of(f.engine).setOutput(&output);
     DrawList list;
+    // The rasters and copies of this size made first, as a window has them after its first
+    // frames.
+    for (int i = 0; i < 3; ++i)
+        rasterizer.draw(list, Renderer::of(f.engine).buildFrame(f.engine, list), *target);
     bench::AllThreadsCpu cpu;
     for (auto _ : state) {
         const Color clear = Renderer::of(f.engine).buildFrame(f.engine, list);
         rasterizer.draw(list, clear, *target);
     }
     cpu.report(state, 1e3);
+    Renderer::of(f.engine).setOutput(nullptr);
     state.counters["threads"] = rasterizer.threads();
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
 }
