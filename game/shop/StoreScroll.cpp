@@ -34,6 +34,9 @@ void StoreScroll::onFirstFrame() {
 }
 
 void StoreScroll::SetUp() {
+    // The delayed set-up of a store closed before it ran (the back key right after the store
+    // button) waits for the next showing, which schedules it again.
+    if (!object().activeInHierarchy()) return;
     if (GameObject* mid = engine().findByName("Mid")) Mid = mid->ref();
     if (GameObject* name = engine().findByName("NameText")) NameText = name->getRef<Text>();
     currentPage = 0;

@@ -203,13 +203,17 @@ void Engine::destroy(GameObject* object, double delay) {
 
 void Engine::destroyNow(GameObject& root) {
     std::shared_ptr<GameObject> keep = root.shared_from_this();
+    // Each object before its children, the children in order; walked without recursion, so a
+    // tree of any depth goes.
     std::vector<GameObject*> order;
-    auto walk = [&](auto& self, GameObject& obj) -> void {
-        order.push_back(&obj);
-        for (auto& c : obj.children_)
-            self(self, *c);
-    };
-    walk(walk, root);
+    std::vector<GameObject*> pending{&root};
+    while (!pending.empty()) {
+        GameObject* obj = pending.back();
+        pending.pop_back();
+        order.push_back(obj);
+        for (auto c = obj->children_.rbegin(); c != obj->children_.rend(); ++c)
+            pending.push_back(c->get());
+    }
     for (GameObject* obj : order) {
         for (auto& c : obj->components_) {
             c->runDestroy();
@@ -357,6 +361,10 @@ GameObject* Engine::instantiate(std::string_view resource, GameObject* parent) {
 // --- Frames -----------------------------------------------------------------------------
 
 void Engine::advanceFrame(double dt) {
+    // What the frame writes to the preference store reaches the disk in one commit when the
+    // frame ends; the writes that belong together (a Transaction of the game's) stay together
+    // inside it.
+    PreferenceStore::Transaction frameWrites(prefs());
     if (dt < 0) dt = 0;
     if (dt > settings_.maxFrameDelta) dt = settings_.maxFrameDelta;
     if (clock_.frameCount_ > 0) clock_.unscaledTime_ += dt;

@@ -9,7 +9,20 @@ namespace woolly {
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // A deep tree (a long chain of bones) is freed one object after another here, not by each
+    // destructor inside its parent's, which would run out of stack. A child someone else still
+    // holds keeps its own children.
+    std::vector<std::shared_ptr<GameObject>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::shared_ptr<GameObject> child = std::move(pending.back());
+        pending.pop_back();
+        if (child.use_count() != 1) continue;
+        for (auto& grandchild : child->children_)
+            pending.push_back(std::move(grandchild));
+        child->children_.clear();
+    }
+}
 
 void GameObject::setName(std::string name) {
     if (name == name_) return;

@@ -183,6 +183,10 @@ class Reader {
     void readBones(const json& j, const std::string& at) {
         expectList(j, at);
         if (j.empty()) fail(at, "a rig needs at least one bone");
+        if (j.size() > RigReader::kBonesMost)
+            fail(at, "more than " + std::to_string(RigReader::kBonesMost) + " bones in one rig");
+        // Names looked up as they come, so a rig of many bones reads in proportion to its size.
+        std::unordered_map<std::string, int> byName;
         for (std::size_t i = 0; i < j.size(); ++i) {
             const std::string boneAt = at + "/" + std::to_string(i);
             const json& b = j[i];
@@ -193,11 +197,11 @@ class Reader {
             bone.name = string(b["name"], boneAt + "/name");
             if (bone.name.empty() || bone.name.find('/') != std::string::npos)
                 fail(boneAt + "/name", "a bone name is not empty and has no '/'");
-            if (rig_.boneIndex(bone.name) >= 0)
-                fail(boneAt + "/name", "a second bone named \"" + bone.name + "\"");
+            if (byName.count(bone.name)) fail(boneAt + "/name", "a second bone named \"" + bone.name + "\"");
             if (b.contains("parent")) {
                 const std::string parent = string(b["parent"], boneAt + "/parent");
-                bone.parent = rig_.boneIndex(parent);
+                const auto found = byName.find(parent);
+                bone.parent = found == byName.end() ? -1 : found->second;
                 if (bone.parent < 0) fail(boneAt + "/parent", "no earlier bone named \"" + parent + "\"");
             } else if (i > 0) {
                 fail(boneAt, "only the first bone has no \"parent\"");
@@ -205,12 +209,15 @@ class Reader {
             if (b.contains("position")) bone.position = vec2(b["position"], boneAt + "/position");
             if (b.contains("rotation")) bone.rotation = number(b["rotation"], boneAt + "/rotation");
             if (b.contains("scale")) bone.scale = scale(b["scale"], boneAt + "/scale");
+            byName.emplace(bone.name, static_cast<int>(rig_.bones.size()));
             rig_.bones.push_back(std::move(bone));
         }
     }
 
     void readParts(const json& j, const std::string& at) {
         expectList(j, at);
+        if (j.size() > RigReader::kPartsMost)
+            fail(at, "more than " + std::to_string(RigReader::kPartsMost) + " parts in one rig");
         for (std::size_t i = 0; i < j.size(); ++i) {
             const std::string partAt = at + "/" + std::to_string(i);
             const json& p = j[i];

@@ -2,6 +2,7 @@
 
 #include "platform/skeletal/Rig.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,10 @@ namespace woolly {
 // by default, linear without one); visibility keys always hold. Unknown keys are errors.
 class RigReader {
   public:
+    // Far more than a figure of the game has (a few dozen of each); a rig past these is refused.
+    static constexpr std::size_t kBonesMost = 1000;
+    static constexpr std::size_t kPartsMost = 1000;
+
     // `file` names the source in error lines.
     static std::optional<Rig> parse(const std::string& text, const std::string& rigName,
                                     const std::string& file, std::string* error);

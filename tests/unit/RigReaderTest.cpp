@@ -10,6 +10,7 @@
 #include "platform/skeletal/SkeletalSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -117,6 +118,29 @@ TEST(RigReader, ABrokenFileGivesOneLineNamingThePlace) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error << "\nwanted: " << c.error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+// A rig of very many bones: refused past the limit at once, and one just within it in one chain
+// reads in proportion to its size and is posed and freed like any other.
+TEST(RigReader, BonesPastTheLimitAreOneLineAndAChainOfThemReadsFast) {
+    auto chain = [](std::size_t n) {
+        std::string text = R"({"bones": [{"name": "b0"})";
+        for (std::size_t i = 1; i < n; ++i)
+            text +=
+                R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i - 1) + "\"}";
+        return text + "]}";
+    };
+    std::string error;
+    EXPECT_FALSE(parse(chain(RigReader::kBonesMost + 1), &error));
+    EXPECT_EQ(error, "rigs/t.json: /bones: more than 1000 bones in one rig");
+    EXPECT_FALSE(parse(chain(100000), &error));
+    EXPECT_EQ(error, "rigs/t.json: /bones: more than 1000 bones in one rig");
+
+    const auto started = std::chrono::steady_clock::now();
+    auto rig = parse(chain(RigReader::kBonesMost), &error);
+    ASSERT_TRUE(rig) << error;
+    EXPECT_EQ(rig->bones.back().parent, static_cast<int>(RigReader::kBonesMost) - 2);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0);
 }
 
 // Every rig the game ships reads cleanly; the sheep has the animations the level play names.

@@ -254,3 +254,16 @@ TEST(FrameOrder, WhilePausedFramesPassWithoutGameTimeOrScriptSteps) {
     auto j = fx.takeJournal();
     EXPECT_NE(std::find(j.begin(), j.end(), "R:Ping"), j.end()); // the call waited for game time
 }
+
+TEST(Lifecycle, AChainOfObjectsFarDeeperThanTheStackIsDestroyedWhole) {
+    // A rig's bones are a chain of objects; one built deeper than any figure has must still go.
+    EngineFixture fx;
+    GameObject* root = fx.engine.createObject("Root");
+    GameObject* at = root;
+    for (int i = 0; i < 200000; ++i)
+        at = fx.engine.createObject("Bone", at);
+    fx.engine.destroy(root);
+    fx.engine.advanceFrame();
+    EXPECT_EQ(fx.engine.tryFindByName("Root"), nullptr);
+    EXPECT_EQ(fx.engine.tryFindByName("Bone"), nullptr);
+}

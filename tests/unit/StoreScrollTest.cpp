@@ -1,6 +1,8 @@
 // The paged store scroller of _TestShop: where it opens, where flicks, slow drags and the
 // page buttons take it, how a glide lands, the page layout, and the middle item's look.
 #include "platform/ui/Image.h"
+#include "tests/unit/CommandTestSupport.h"
+#include "tests/unit/PreferenceStoreTestSupport.h"
 #include "tests/unit/ShopTestSupport.h"
 
 #include <cmath>
@@ -210,4 +212,19 @@ TEST(StoreScroll, AnEmptyStoreStaysPutWhateverTheFingerDoes) {
     fx.frames(60);
     EXPECT_EQ(fx.scroll->currentPage, 0);
     EXPECT_FALSE(fx.scroll->lerp);
+}
+
+TEST(StoreScroll, AStoreClosedByTheBackKeyBeforeItsSetUpRanWarnsOfNothing) {
+    // The store button and the back key at once: the store opens and closes again before its
+    // delayed set-up runs.
+    for (const char* script : {"load _Home\nwait 4\ntap StoreBtn\nkey back\nquiet warn for 1\n"}) {
+        woolly::TempDir dir;
+        woolly::writeBytes(dir.path() / "s.txt", script);
+        int status = 0;
+        const std::string out = woolly::test::runCommand(
+            std::string("timeout 120 ") + WOOLLY_BINARY + " --headless --data-dir " +
+                (dir.path() / "data").string() + " --script " + (dir.path() / "s.txt").string() + " 2>&1",
+            &status);
+        EXPECT_EQ(status, 0) << script << out;
+    }
 }

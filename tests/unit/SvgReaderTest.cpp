@@ -308,6 +308,12 @@ TEST(SvgReader, ArcsAndStrokesNoFloatCanHoldDrawWithoutAnIndexTheyDoNotFit) {
         ASSERT_TRUE(s) << body;
         ASSERT_TRUE(s->rasterize(4)) << body;
     }
+    // The underflowing arc is a line of points a float holds, drawn through the middle.
+    auto tiny =
+        read(doc(R"svg(<path d="M1 1 A1e-200 1e-200 0 0 1 9 9" stroke="#000000" stroke-width="1"/>)svg"));
+    for (const auto& contour : tiny->shapes.at(0).contours(4))
+        for (const Vec2 p : contour.points)
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     // The underflowing arc still draws its line through the middle.
     auto arc =
         read(doc(R"svg(<path d="M1 1 A1e-200 1e-200 0 0 1 9 9" stroke="#000000" stroke-width="1"/>)svg"));
