@@ -20,6 +20,16 @@ void FoxController::onFirstFrame() {
 
 void FoxController::onFrame() {
     if (LoopOnce) return;
+    // Stops were cleared and the sheep already stands past the fox's place before it came: the
+    // level was continued at a later stop. There is no one left to meet, and walking in would
+    // take the fox through the sheep. (A sheep that is merely past it in a fresh level is met
+    // as ever: the fox turns idle there without a roar.)
+    GameObject* spot = object().parent();
+    GameObject* sheep = engine().tryFindByTag("Player");
+    if (GameManager::clearedPhase > 0 && spot && sheep && sheep->position().x > spot->position().x) {
+        object().setActive(false);
+        return;
+    }
     if (ActorMotion::approachStep(object(), walkStep)) arrive();
 }
 

@@ -12,7 +12,8 @@ namespace woolly {
 class SoundManager;
 
 // The fox of level 7. It walks in from the right until it reaches its place (local x 0),
-// roars there if the sheep is on its left (facing it) and stands idle.
+// roars there if the sheep is on its left (facing it) and stands idle. When the sheep already
+// stands past its place (a continue at a later stop) it stays away instead.
 class FoxController : public Script {
   public:
     Ref<SoundManager> sManager;
