@@ -55,6 +55,9 @@ void ManController::flee(GameObject& figure) {
         GameObject* group = engine().findByName("Option12.2");
         gm->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
     }
+    // Home: he goes in, out of the way of the stops after this one (standing there he would run
+    // on the spot at his door for the rest of the level).
+    figure.setActive(false);
 }
 
 void ManController::ScaryMan() {

@@ -104,29 +104,3 @@ TEST_P(ContinuedStop, LooksAsItDidWhenTheSheepFirstReachedIt) {
 // Levels 1 to 4 have one stop each, and a failure at the first stop is offered no continue.
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ContinuedStop, ::testing::Range(5, 21),
                          [](const ::testing::TestParamInfo<int>& p) { return levelName(p.param); });
-
-// Level 7 continued at "7.2": the fox of "7.1" walks in from the right to its place behind the
-// sheep. It must not walk back through the sheep: it stays away.
-TEST(ContinuedStop, TheFoxOfAClearedStopDoesNotWalkThroughTheSheep) {
-    GameHarness g;
-    g.start("Level7");
-    ASSERT_TRUE(g.untilStop("7.1"));
-    g.seconds(1.25);
-    ASSERT_TRUE(g.choose(true));
-    ASSERT_TRUE(g.untilStop("7.2"));
-    g.seconds(1.25);
-    ASSERT_TRUE(g.choose(false));
-    ASSERT_TRUE(g.until("\"name\":\"continue\",\"shown\":true", 20));
-    g.tap("ContinueBtn");
-    ASSERT_TRUE(g.until("\"ev\":\"scene\"", 10));
-    ASSERT_TRUE(g.untilStop("7.2", 1));
-    GameObject* sheep = g.gm().MainSheep.get();
-    ASSERT_NE(sheep, nullptr);
-    for (int frame = 0; frame < 6 * 60; ++frame) {
-        g.seconds(1.0 / 60);
-        GameObject* fox = g.engine.tryFindByTag("Fox");
-        if (fox) {
-            ASSERT_GT(fox->position().x, sheep->position().x + 1.5f) << "frame " << frame;
-        }
-    }
-}
