@@ -1,12 +1,12 @@
 #include "app/GameApp.h"
 
 #include "app/GameSetup.h"
-#include "game/levels/ScheduledOps.h"
 #include "game/play/ChooseAction.h"
 #include "game/state/PrefRules.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/FileText.h"
 #include "platform/core/MessageLine.h"
+#include "platform/core/ScheduledOps.h"
 #include "platform/core/StartProfile.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"

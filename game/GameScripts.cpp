@@ -16,9 +16,15 @@
 #include "game/play/ChoicePanels.h"
 #include "game/play/CoinMover.h"
 #include "game/play/GameManager.h"
+#include "game/play/GiftBox.h"
+#include "game/play/LevelClear.h"
+#include "game/play/LevelNavigation.h"
+#include "game/play/LevelUi.h"
 #include "game/play/PopupSheep.h"
 #include "game/play/SheepFigure.h"
+#include "game/play/SheepWalk.h"
 #include "game/play/StopAndAsk.h"
+#include "game/play/StopFlags.h"
 #include "game/shop/SelfController.h"
 #include "game/shop/StoreScroll.h"
 #include "game/sound/SoundManager.h"
@@ -34,46 +40,17 @@ namespace woolly {
 
 void registerGameScripts(ComponentRegistry& registry) {
     SaveAlert::bind(registry);
+    // The level's state, and beside it the level UI and the level flow's parts, each with
+    // the operations it serves.
     registry.add<GameManager>("GameManager")
         .field("SheepClips", &GameManager::SheepClips)
-        .field("xOffset", &GameManager::xOffset)
-        .op("ResetAll", &GameManager::ResetAll)
-        .op("StartWalkHere", &GameManager::StartWalkHere)
-        .op("PlaySheepClip", &GameManager::PlaySheepClip)
-        .op("GiveRedFlag", &GameManager::GiveRedFlag)
-        .op("GiveGreenFlag", &GameManager::GiveGreenFlag)
-        .op("CanChooseMrthod", &GameManager::CanChooseMrthod)
-        .op("ChooseWait", &GameManager::ChooseWait)
-        .op("WalkAgain", &GameManager::WalkAgain)
-        .op("AskWait", &GameManager::AskWait)
-        .op("CountDown", &GameManager::CountDown)
-        .op("OnNoNeed", &GameManager::OnNoNeed)
-        .op("LevelFail", &GameManager::LevelFail)
-        .op("OnAdContinueBtn", &GameManager::OnAdContinueBtn)
-        .op("AfterRewardAdOfContinue", &GameManager::AfterRewardAdOfContinue)
-        .op("OnLevelClear", &GameManager::OnLevelClear)
-        .op("ClearWait", &GameManager::ClearWait)
-        .op("GetMultipliedReward", &GameManager::GetMultipliedReward)
-        .op("AfterRewardAdOfDoubleCoin", &GameManager::AfterRewardAdOfDoubleCoin)
-        .op("OnVideoStart", &GameManager::OnVideoStart)
-        .op("EnableNoneedWait", &GameManager::EnableNoneedWait)
-        .op("OpenBox", &GameManager::OpenBox)
-        .op("AfterRewardOfOpenBox", &GameManager::AfterRewardOfOpenBox)
-        .op("EnableGift", &GameManager::EnableGift)
-        .op("GiftDisableWait", &GameManager::GiftDisableWait)
-        .op("NoNeedGift", &GameManager::NoNeedGift)
-        .op("NextLevel", &GameManager::NextLevel)
-        .op("NextWait", &GameManager::NextWait)
-        .op("InterstitialOnNext", &GameManager::InterstitialOnNext)
-        .op("AfterInter", &GameManager::AfterInter)
-        .op("NextByReward", &GameManager::NextByReward)
-        .op("SceneInt", &GameManager::SceneInt)
-        .op("OnRetry", &GameManager::OnRetry)
-        .op("InterstitialOnRetry", &GameManager::InterstitialOnRetry)
-        .op("AfterRetryVideo", &GameManager::AfterRetryVideo)
-        .op("OnHome", &GameManager::OnHome)
-        .op("InterstitialOnHome", &GameManager::InterstitialOnHome)
-        .op("HomeWait", &GameManager::HomeWait);
+        .field("xOffset", &GameManager::xOffset);
+    registry.add<LevelUi>("LevelUi");
+    SheepWalk::bind(registry);
+    StopFlags::bind(registry);
+    LevelClear::bind(registry);
+    GiftBox::bind(registry);
+    LevelNavigation::bind(registry);
     registry.add<StopAndAsk>("StopAndAsk")
         .field("ObjToEnable", &StopAndAsk::ObjToEnable)
         .field("DistanceFloat", &StopAndAsk::DistanceFloat)
@@ -130,6 +107,7 @@ void registerGameScripts(ComponentRegistry& registry) {
 
     registry.add<BannerAdScript>("BannerAdScript")
         .op("Fullads", &BannerAdScript::Fullads)
+        .op("ShowBannerWhenReady", &BannerAdScript::ShowBannerWhenReady)
         .op("RequestINT", &BannerAdScript::RequestINT);
     registry.add<demoads>("demoads").op("RequestVideo", &demoads::RequestVideo);
 

@@ -1,6 +1,7 @@
 #include "game/ads/BannerAdScript.h"
 
 #include "game/play/GameManager.h"
+#include "game/play/LevelNavigation.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/BannerAd.h"
 #include "platform/ads/InterstitialAd.h"
@@ -9,13 +10,17 @@
 namespace woolly {
 
 void BannerAdScript::onFirstFrame() {
-    // ShowBannerWhenReady: half a second after the first frame, one banner for good.
-    startRoutine("ShowBannerWhenReady", [this](int step) -> std::optional<double> {
+    ShowBannerWhenReady();
+    RequestINT();
+}
+
+void BannerAdScript::ShowBannerWhenReady() {
+    // Half a second after the first frame, one banner for good.
+    routine<&BannerAdScript::ShowBannerWhenReady>([this](int step) -> std::optional<double> {
         if (step == 0) return 0.5;
         showBanner();
         return std::nullopt;
     });
-    RequestINT();
 }
 
 void BannerAdScript::showBanner() {
@@ -43,9 +48,9 @@ void BannerAdScript::Fullads() {
         return;
     }
     if (GameManager::ishowinter)
-        if (auto* gm = engine().findByType<GameManager>()) gm->AfterInter();
+        if (auto* navigation = engine().findByType<LevelNavigation>()) navigation->AfterInter();
     if (GameManager::isRetryVideo)
-        if (auto* gm = engine().findByType<GameManager>()) gm->AfterRetryVideo();
+        if (auto* navigation = engine().findByType<LevelNavigation>()) navigation->AfterRetryVideo();
 }
 
 } // namespace woolly

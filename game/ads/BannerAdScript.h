@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Script.h"
+#include "platform/core/ScheduledScript.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class InterstitialAd;
 
 // The banner at the bottom of the screen and the one interstitial kept loading for the
 // moves between scenes.
-class BannerAdScript : public Script {
+class BannerAdScript : public ScheduledScript {
   public:
     std::shared_ptr<BannerAd> bannerView;
     std::shared_ptr<InterstitialAd> interstitial;
@@ -19,6 +19,8 @@ class BannerAdScript : public Script {
     // Shows a loaded interstitial; with none loaded, hands straight back to the move that
     // asked for it (GameManager's AfterInter and/or AfterRetryVideo, by their flags).
     void Fullads();
+    // One banner, half a second after the first frame.
+    void ShowBannerWhenReady();
     void RequestINT();
 
   protected:

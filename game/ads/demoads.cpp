@@ -1,7 +1,10 @@
 #include "game/ads/demoads.h"
 
 #include "game/home/HomeController.h"
-#include "game/play/GameManager.h"
+#include "game/play/GiftBox.h"
+#include "game/play/LevelClear.h"
+#include "game/play/LevelNavigation.h"
+#include "game/play/StopFlags.h"
 #include "game/shop/SelfController.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
@@ -37,8 +40,8 @@ void demoads::ShowAd(const std::string& name) {
     if (!rewardedAd || !rewardedAd->isLoaded()) {
         if (engine().activeSceneIndex() == 0) {
             if (auto* item = engine().findByType<SelfController>()) item->AlertOf("Video Ad Not Ready!");
-        } else if (auto* gm = engine().findByType<GameManager>()) {
-            gm->AlertOf("Video Ad Not Ready!");
+        } else if (auto* navigation = engine().findByType<LevelNavigation>()) {
+            navigation->AlertOf("Video Ad Not Ready!");
         }
         return;
     }
@@ -78,18 +81,18 @@ void demoads::onClosed() {
 
 void demoads::onFrame() {
     if (isContinueLevelVideo1)
-        if (auto* gm = engine().findByType<GameManager>()) {
-            gm->AfterRewardAdOfContinue();
+        if (auto* flags = engine().findByType<StopFlags>()) {
+            flags->AfterRewardAdOfContinue();
             isContinueLevelVideo1 = false;
         }
     if (isGiftOpenVideo1)
-        if (auto* gm = engine().findByType<GameManager>()) {
-            gm->AfterRewardOfOpenBox();
+        if (auto* gift = engine().findByType<GiftBox>()) {
+            gift->AfterRewardOfOpenBox();
             isGiftOpenVideo1 = false;
         }
     if (isMultipleCoinVideo1)
-        if (auto* gm = engine().findByType<GameManager>()) {
-            gm->AfterRewardAdOfDoubleCoin();
+        if (auto* clear = engine().findByType<LevelClear>()) {
+            clear->AfterRewardAdOfDoubleCoin();
             isMultipleCoinVideo1 = false;
         }
     if (isShopVideo1)

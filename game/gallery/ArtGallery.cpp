@@ -284,7 +284,7 @@ void ArtGallery::PlayAll() {
     if (page_ < 0 || pages_[static_cast<std::size_t>(page_)].kind != Page::Kind::Sounds) return;
     const std::vector<std::string> clips = pages_[static_cast<std::size_t>(page_)].items;
     stopAllRoutines();
-    startRoutine("PlayAll", [this, clips](int step) -> std::optional<double> {
+    routine<&ArtGallery::PlayAll>([this, clips](int step) -> std::optional<double> {
         if (step >= static_cast<int>(clips.size())) return std::nullopt;
         const std::string& clip = clips[static_cast<std::size_t>(step)];
         play(clip);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Ref.h"
-#include "platform/core/Script.h"
+#include "platform/core/ScheduledScript.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ class Text;
 // folder (its box and pivot marked), every animation of every rig playing, and a button for
 // every sound recipe (and one that plays them all in turn). "Next" and "Back" page through
 // and wrap around; the page's title is the text "PageTitle".
-class ArtGallery : public Script {
+class ArtGallery : public ScheduledScript {
   public:
     // Scene data: the objects of the showcase page, hidden on the others.
     std::vector<Ref<GameObject>> Showcase;

@@ -42,7 +42,7 @@ void HomeController::onFirstFrame() {
     if (AnimBool)
         CanTakeAction = true;
     else
-        callLater("CanTakeActionHere", 1.5);
+        later<&HomeController::CanTakeActionHere>(1.5);
     AnimCheck();
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/AssetRef.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Script.h"
+#include "platform/core/ScheduledScript.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ class Text;
 // The home screen: first-run defaults, the intro, the four canvases (home, level selection,
 // settings, store), the settings toggles, play, privacy, the counters and the store badge,
 // the back key, and the two steps of unlocking a shop item by videos.
-class HomeController : public Script {
+class HomeController : public ScheduledScript {
   public:
     Ref<Text> CoinText;
     Ref<GameObject> HomeCanvas;

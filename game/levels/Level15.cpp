@@ -50,7 +50,7 @@ void Level15::BreackBridgeHere() {
     if (!gm) return;
     Sheep = gm->MainSheep;
     gm->IsWalking = false;
-    gm->BehaveSheepTo(6, "7-scary bacl sheep");
+    behaveSheep(6, "7-scary bacl sheep");
     later<&Level15::FailHere>(2);
 }
 
@@ -94,7 +94,7 @@ void Level15::carryAndThrow() {
     }
     if (SheepFlight::land(*sheep)) {
         showChild(sheep, 0, true);
-        gm->PlaySheepClip();
+        playSheepClip();
         giveGreenFlag();
     }
 }

@@ -80,7 +80,7 @@ void Level16::jumpStep(GameObject& sheep) {
         return;
     }
     if (SheepFlight::land(sheep)) {
-        if (GameManager* gm = gameManager()) gm->PlaySheepClip();
+        playSheepClip();
         ClearLevelHere();
     }
 }

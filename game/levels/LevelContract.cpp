@@ -3,11 +3,11 @@
 #include "game/levels/ChoiceOption.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/LevelScriptRules.h"
-#include "game/levels/ScheduledOps.h"
 #include "game/play/ChoicePanels.h"
 #include "game/play/StopAndAsk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ScheduledOps.h"
 #include "platform/data/SceneLibrary.h"
 #include "platform/ui/Text.h"
 

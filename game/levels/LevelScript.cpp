@@ -1,6 +1,8 @@
 #include "game/levels/LevelScript.h"
 
 #include "game/play/GameManager.h"
+#include "game/play/SheepWalk.h"
+#include "game/play/StopFlags.h"
 #include "game/sound/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -71,11 +73,12 @@ void LevelScript::giveGreenFlag(int levelsUp) {
 
 void LevelScript::giveGreenFlagTo(const std::string& groupName) {
     GameObject* group = engine().findByName(groupName);
-    if (GameManager* gm = gameManager()) gm->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
+    if (auto* flags = engine().findByType<StopFlags>())
+        flags->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
 }
 
 void LevelScript::giveRedFlag() {
-    if (GameManager* gm = gameManager()) gm->GiveRedFlag();
+    if (auto* flags = engine().findByType<StopFlags>()) flags->GiveRedFlag();
 }
 
 bool LevelScript::sheepNearStop(float range) const {
@@ -90,13 +93,17 @@ void LevelScript::setSheepWalking(bool walking) {
 }
 
 void LevelScript::behaveSheep(std::int32_t track, const std::string& animation) {
-    if (GameManager* gm = gameManager()) gm->BehaveSheepTo(track, animation);
+    if (auto* walk = engine().findByType<SheepWalk>()) walk->BehaveSheepTo(track, animation);
+}
+
+void LevelScript::playSheepClip() {
+    if (auto* walk = engine().findByType<SheepWalk>()) walk->PlaySheepClip();
 }
 
 void LevelScript::startRunningFailure() {
     GameManager* gm = gameManager();
     if (!gm) return;
-    gm->BehaveSheepTo(3, "4-running sheep");
+    behaveSheep(3, "4-running sheep");
     gm->IsWalking = true;
     later<&LevelScript::FailAfter>(0.35);
 }

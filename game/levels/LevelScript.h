@@ -1,9 +1,8 @@
 #pragma once
 
-#include "game/levels/ScheduledOps.h"
 #include "platform/core/AssetRef.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Script.h"
+#include "platform/core/ScheduledScript.h"
 
 #include <cstdint>
 #include <string>
@@ -19,8 +18,8 @@ class SoundManager;
 // What every option script of a level shares: the right/wrong setting, the sound manager,
 // the two flags, the sheep, and the running-sheep failure. An option object stays inactive
 // until its option is chosen; its script then plays the option's short scene and ends it
-// with one flag.
-class LevelScript : public Script {
+// with one flag. It schedules its operations by member function (ScheduledScript).
+class LevelScript : public ScheduledScript {
   public:
     bool IsRightOption = false;
     Ref<SoundManager> sManager;
@@ -32,16 +31,6 @@ class LevelScript : public Script {
     void FailHere();
 
   protected:
-    // Delayed and repeating calls, cancels and waiting routines name the operation by its
-    // member function (`later<&Level5::FailHere>(0.1)`); the name is the one the class
-    // registered, and one it did not register is found when the game starts (ScheduledOps).
-    template <auto Op> void later(double delay) { callLater(nameOf<Op>(), delay); }
-    template <auto Op> void repeating(double firstDelay, double interval) {
-        callRepeating(nameOf<Op>(), firstDelay, interval);
-    }
-    template <auto Op> void cancel() { cancelCall(nameOf<Op>()); }
-    template <auto Op> void routine(StepRoutine::StepFn fn) { startRoutine(nameOf<Op>(), std::move(fn)); }
-
     // The game manager, looked up at the moment of use.
     GameManager* gameManager();
     // Finds the sound manager and keeps it in `sManager` (levels do this on their first frame).
@@ -69,6 +58,8 @@ class LevelScript : public Script {
 
     void setSheepWalking(bool walking);
     void behaveSheep(std::int32_t track, const std::string& animation);
+    // A random sheep voice.
+    void playSheepClip();
 
     // Switches the keyframe animation of an object (the option object when none is given).
     void setAnimatorEnabled(bool enabled, GameObject* on = nullptr);
@@ -80,24 +71,6 @@ class LevelScript : public Script {
     static void setColliderEnabled(GameObject* obj, bool enabled);
     static void playParticles(GameObject* obj);
     static void stopParticles(GameObject* obj);
-
-  private:
-    // Level scripts schedule through the forms above only.
-    using Script::callLater;
-    using Script::callRepeating;
-    using Script::cancelCall;
-    using Script::startRoutine;
-
-    template <auto Op> std::string nameOf() const {
-        const std::string& function = ScheduledOps::all()[detail::ScheduledOpNote<Op>::index].function;
-        const OperationInfo* op =
-            componentClass()
-                ? ScheduledOps::resolve(*componentClass(), componentClass()->operationFor(Op), function)
-                : nullptr;
-        // Unregistered, the call goes out under the function's own name and warns when due;
-        // ScheduledOps::check has already reported it.
-        return op ? op->name : function;
-    }
 };
 
 // The level script on an option object, or on the first part under it that carries one.

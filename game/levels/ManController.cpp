@@ -2,6 +2,7 @@
 
 #include "game/levels/ActorMotion.h"
 #include "game/play/GameManager.h"
+#include "game/play/StopFlags.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/skeletal/SkeletalAnimation.h"
@@ -51,9 +52,9 @@ void ManController::flee(GameObject& figure) {
     figure.setPosition(ActorMotion::moveTowards(figure.position(), goal->position(), fleeStep));
     if (lb || !ActorMotion::atTarget(figure, goal->position())) return;
     lb = true;
-    if (GameManager* gm = engine().findByType<GameManager>()) {
+    if (auto* flags = engine().findByType<StopFlags>()) {
         GameObject* group = engine().findByName("Option12.2");
-        gm->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
+        flags->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
     }
     // Home: he goes in, out of the way of the stops after this one (standing there he would run
     // on the spot at his door for the rest of the level).
@@ -61,7 +62,7 @@ void ManController::flee(GameObject& figure) {
 }
 
 void ManController::ScaryMan() {
-    callLater("ScaryWait", scaredFor);
+    later<&ManController::ScaryWait>(scaredFor);
     BehaveMan(3, "scary");
 }
 

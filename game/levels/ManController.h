@@ -2,7 +2,7 @@
 
 #include "platform/core/AssetRef.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Script.h"
+#include "platform/core/ScheduledScript.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,7 @@ class SkeletalAnimation;
 // controller's x, in the sheep's way, with a word. `ScaryMan` frightens him: "scary" at once,
 // and 1.75 s later he flees ("scary running", 0.15 a frame) to `finalPos`; his arrival there
 // clears the stop "12.2".
-class ManController : public Script {
+class ManController : public ScheduledScript {
   public:
     Ref<SkeletalAnimation> sAnim;
     Ref<GameObject> man;

@@ -2,6 +2,7 @@
 
 #include "game/levels/ChoiceOption.h"
 #include "game/play/GameManager.h"
+#include "game/play/SheepWalk.h"
 #include "game/sound/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -29,8 +30,8 @@ void PlatformMover::onFixedStep() {
     GameObject* c = cam.get();
     if (!c) return;
     if (!startTaken_)
-        if (const GameManager* gm = engine().findByType<GameManager>())
-            if (const std::optional<Vec3> start = gm->levelStartCamera()) {
+        if (const SheepWalk* walk = engine().findByType<SheepWalk>())
+            if (const std::optional<Vec3> start = walk->levelStartCamera()) {
                 PreviousCampos = *start;
                 startTaken_ = true;
             }

@@ -14,7 +14,7 @@ class GameObject;
 // rate is minus its z), and carries the option-tap handler of the choice bubble.
 //
 // In a level, the camera's travel counts from where the camera stands when the level starts
-// from its beginning (GameManager::levelStartCamera), taken at the first step after the level
+// from its beginning (SheepWalk::levelStartCamera), taken at the first step after the level
 // set-up: so the set-up's snap of the camera onto the sheep moves the layers by their share of
 // the way from there, which is nothing at a fresh start and the whole way to the stop after a
 // continue, whether the set-up came before or after the layers' first frame.

@@ -1,10 +1,14 @@
 #include "game/play/GiftBox.h"
 
 #include "game/play/GameManager.h"
+#include "game/play/LevelClear.h"
+#include "game/play/LevelUi.h"
+#include "game/play/SheepWalk.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Image.h"
@@ -18,83 +22,104 @@ namespace {
 constexpr const char* kGiftSheep[] = {"Sheep9", "Sheep2", "Sheep7"};
 } // namespace
 
+void GiftBox::bind(ComponentRegistry& registry) {
+    registry.add<GiftBox>("GiftBox")
+        .op("EnableNoneedWait", &GiftBox::EnableNoneedWait)
+        .op("OpenBox", &GiftBox::OpenBox)
+        .op("AfterRewardOfOpenBox", &GiftBox::AfterRewardOfOpenBox)
+        .op("EnableGift", &GiftBox::EnableGift)
+        .op("GiftDisableWait", &GiftBox::GiftDisableWait)
+        .op("NoNeedGift", &GiftBox::NoNeedGift);
+}
+
+void GiftBox::onFrame() {
+    // After the walk's own step, which has bound a level scene that plays here.
+    const SheepWalk* walk = part<SheepWalk>();
+    if (!walk || !walk->playsHere()) return;
+    if (GameObject* clear = ui().clearPop.get(); clear && clear->activeSelf()) meterStep();
+}
+
 void GiftBox::meterStep() {
-    PreferenceStore& prefs = gm_.engine().prefs();
-    const LevelUi& ui = gm_.ui();
-    if (!gm_.GiftFill) {
+    GameManager& state = gm();
+    PreferenceStore& prefs = engine().prefs();
+    const LevelUi& ui = this->ui();
+    if (!state.GiftFill) {
         // The first step on the pop-up: the meter starts where it was and aims a quarter up.
         if (!ui.giftMeter) return;
-        gm_.GiftFill = ui.giftMeter;
-        LevelUi::setFill(gm_.GiftFill.get(), prefs.readFloat(PrefKeys::GiftFill));
+        state.GiftFill = ui.giftMeter;
+        LevelUi::setFill(state.GiftFill.get(), prefs.readFloat(PrefKeys::GiftFill));
         // A full meter whose gift was left unanswered stays a quarter past full.
-        gm_.targetFillAmount = std::min(prefs.readFloat(PrefKeys::GiftFill), 1.0f) + 0.25f;
-        prefs.writeFloat(PrefKeys::GiftFill, gm_.targetFillAmount);
+        state.targetFillAmount = std::min(prefs.readFloat(PrefKeys::GiftFill), 1.0f) + 0.25f;
+        prefs.writeFloat(PrefKeys::GiftFill, state.targetFillAmount);
         return;
     }
-    Image* meter = gm_.GiftFill.get();
-    LevelUi::setFill(meter, moveTowards(meter->fillAmount(), gm_.targetFillAmount,
-                                        1.5f * gm_.engine().clock().frameDelta()));
+    Image* meter = state.GiftFill.get();
+    LevelUi::setFill(meter, moveTowards(meter->fillAmount(), state.targetFillAmount,
+                                        1.5f * engine().clock().frameDelta()));
     LevelUi::setFill(ui.giftMeterTwin.get(), meter->fillAmount());
     if (meter->fillAmount() == 1.0f)
         if (GameObject* gift = ui.giftPop.get(); gift && !gift->activeSelf()) openGiftPop();
 }
 
 bool GiftBox::opensFirst() const {
-    const LevelUi& ui = gm_.ui();
+    const GameManager& state = gm();
+    const LevelUi& ui = this->ui();
     GameObject* clear = ui.clearPop.get();
     if (!clear || !clear->activeSelf() || !ui.giftMeter || !ui.giftPop) return false;
     // Before the meter's first step its aim is a quarter above the stored value.
     const float aim =
-        gm_.GiftFill ? gm_.targetFillAmount : gm_.engine().prefs().readFloat(PrefKeys::GiftFill) + 0.25f;
+        state.GiftFill ? state.targetFillAmount : engine().prefs().readFloat(PrefKeys::GiftFill) + 0.25f;
     return aim >= 1.0f;
 }
 
 void GiftBox::openGiftPop() {
-    const LevelUi& ui = gm_.ui();
-    gm_.callLater("EnableNoneedWait", 2);
-    if (auto* sm = gm_.sound()) sm->OnOpenGift();
+    const LevelUi& ui = this->ui();
+    later<&GiftBox::EnableNoneedWait>(2);
+    if (auto* sm = sound()) sm->OnOpenGift();
     if (GameObject* clear = ui.clearPop.get()) clear->setActive(false);
     ui.giftPop->setActive(true);
-    LevelUi::setText(ui.giftCoinText.get(), std::to_string(gm_.engine().prefs().readInt(PrefKeys::Coins)));
+    LevelUi::setText(ui.giftCoinText.get(), std::to_string(engine().prefs().readInt(PrefKeys::Coins)));
     GameObject* box = ui.boxParent.get();
     if (!box) return;
     for (std::size_t i = 0; i < 3; ++i)
         if (GameObject* s = ui.revealed[i].get()) s->setActive(false);
     if (auto* animator = box->get<Animator>()) {
         // Swapping the controller away and back restarts the box animation.
-        if (!gm_.bCtrl) gm_.bCtrl = animator->controller();
+        GameManager& state = gm();
+        if (!state.bCtrl) state.bCtrl = animator->controller();
         animator->setController(nullptr);
-        animator->setController(gm_.bCtrl);
+        animator->setController(state.bCtrl);
     }
 }
 
 void GiftBox::EnableNoneedWait() {
     // Only while the gift pop-up is still open.
-    if (GameObject* noNeed = gm_.ui().giftNoNeedBtn.get(); noNeed && noNeed->activeInHierarchy())
+    if (GameObject* noNeed = ui().giftNoNeedBtn.get(); noNeed && noNeed->activeInHierarchy())
         LevelUi::setAnimatorEnabled(noNeed, true);
 }
 
 void GiftBox::OpenBox() {
     // The toast shows whether or not the box may still be opened.
-    if (!gm_.takeTappedButton(gm_.oBox) || !gm_.onlineOrToast() || !gm_.CanCloseGift) return;
-    gm_.askForVideo("OpenVideo");
+    if (!takeTappedButton(gm().oBox) || !onlineOrToast() || !gm().CanCloseGift) return;
+    askForVideo("OpenVideo");
 }
 
 void GiftBox::AfterRewardOfOpenBox() {
-    const LevelUi& ui = gm_.ui();
-    gm_.CanCloseGift = false;
-    LevelUi::spend(gm_.oBox.get());
-    LevelUi::setAnimatorEnabled(gm_.oBox.get(), false);
-    gm_.engine().prefs().writeFloat(PrefKeys::GiftFill, 0);
+    GameManager& state = gm();
+    const LevelUi& ui = this->ui();
+    state.CanCloseGift = false;
+    LevelUi::spend(state.oBox.get());
+    LevelUi::setAnimatorEnabled(state.oBox.get(), false);
+    engine().prefs().writeFloat(PrefKeys::GiftFill, 0);
     if (GameObject* box = ui.boxParent.get())
         if (auto* animator = box->get<Animator>()) animator->setTrigger("OpenBox");
     if (GameObject* burst = ui.lightBurst.get()) burst->setActive(true);
-    gm_.callLater("EnableGift", 1);
-    if (auto* sm = gm_.sound()) sm->onOpenIt();
+    later<&GiftBox::EnableGift>(1);
+    if (auto* sm = sound()) sm->onOpenIt();
 }
 
 void GiftBox::saveGiftSheep(int given) {
-    PreferenceStore& prefs = gm_.engine().prefs();
+    PreferenceStore& prefs = engine().prefs();
     const std::string key = kGiftSheep[given - 1];
     // The count, the sheep it hands out and the sheep that walks: saved together, so a gift
     // sheep is never counted and not owned.
@@ -105,8 +130,8 @@ void GiftBox::saveGiftSheep(int given) {
 }
 
 void GiftBox::EnableGift() {
-    Engine& engine = gm_.engine();
-    const LevelUi& ui = gm_.ui();
+    Engine& engine = this->engine();
+    const LevelUi& ui = this->ui();
     GameObject* coins = ui.coinReveal.get();
     GameObject* sheep = ui.sheepReveal.get();
     const int r = engine.random().range(0, 2);
@@ -121,7 +146,7 @@ void GiftBox::EnableGift() {
                 if (GameObject* s = ui.revealed[static_cast<std::size_t>(now - 1)].get()) s->setActive(true);
             }
             saveGiftSheep(now);
-            gm_.callLater("GiftDisableWait", 4.5);
+            later<&GiftBox::GiftDisableWait>(4.5);
             return;
         }
     }
@@ -132,27 +157,28 @@ void GiftBox::EnableGift() {
     }
     GameObject* achieve = ui.giftAchieveCoinText.get();
     LevelUi::setText(achieve, "500");
-    gm_.SpawnCoins(2);
-    gm_.TotalCoins = LevelUi::shownNumber(achieve);
+    if (auto* clear = part<LevelClear>()) clear->SpawnCoins(2);
+    gm().TotalCoins = LevelUi::shownNumber(achieve);
 }
 
 void GiftBox::emptyMeter() {
-    gm_.targetFillAmount = 0;
-    if (Image* meter = gm_.GiftFill.get()) {
+    GameManager& state = gm();
+    state.targetFillAmount = 0;
+    if (Image* meter = state.GiftFill.get()) {
         LevelUi::setFill(meter, 0);
-        LevelUi::setFill(gm_.ui().giftMeterTwin.get(), 0);
+        LevelUi::setFill(ui().giftMeterTwin.get(), 0);
     }
 }
 
 void GiftBox::backToClearPop() {
-    const LevelUi& ui = gm_.ui();
+    const LevelUi& ui = this->ui();
     if (GameObject* clear = ui.clearPop.get()) clear->setActive(true);
     if (GameObject* gift = ui.giftPop.get()) gift->setActive(false);
-    gm_.offerDoubleReward();
+    if (auto* clear = part<LevelClear>()) clear->offerDoubleReward();
 }
 
 void GiftBox::GiftDisableWait() {
-    const LevelUi& ui = gm_.ui();
+    const LevelUi& ui = this->ui();
     if (ui.boxParent) {
         for (const Ref<GameObject>& s : ui.revealed)
             if (GameObject* o = s.get()) o->setActive(false);
@@ -160,16 +186,16 @@ void GiftBox::GiftDisableWait() {
         if (GameObject* coins = ui.coinReveal.get()) coins->setActive(false);
     }
     emptyMeter();
-    if (GameObject* confetti = gm_.engine().tryFindByName("FinalConfetti"))
+    if (GameObject* confetti = engine().tryFindByName("FinalConfetti"))
         if (auto* ps = confetti->get<ParticleSystem>()) ps->stop();
     backToClearPop();
 }
 
 void GiftBox::NoNeedGift() {
-    if (!gm_.CanCloseGift) return;
-    if (auto* sm = gm_.sound()) sm->onButtinTap();
+    if (!gm().CanCloseGift) return;
+    if (auto* sm = sound()) sm->onButtinTap();
     emptyMeter();
-    gm_.engine().prefs().writeFloat(PrefKeys::GiftFill, 0);
+    engine().prefs().writeFloat(PrefKeys::GiftFill, 0);
     backToClearPop();
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "game/play/LevelFlowPart.h"
+
 namespace woolly {
 
-class GameManager;
+class ComponentRegistry;
 
 // The gift meter on the clear pop-up (a quarter per clear) and the gift pop-up that a full
 // meter opens: the box opened by a rewarded video hands out a gift sheep or 500 coins, or the
 // gift is declined.
-class GiftBox {
+class GiftBox : public LevelFlowPart {
   public:
-    explicit GiftBox(GameManager& gm) : gm_(gm) {}
+    static void bind(ComponentRegistry& registry);
 
-    // Every frame while the clear pop-up is shown.
-    void meterStep();
     // The meter of the shown clear pop-up is on its way to full: the gift pop-up is about to
     // open, and the clear's payout waits for it.
     bool opensFirst() const;
@@ -23,7 +23,12 @@ class GiftBox {
     void GiftDisableWait();
     void NoNeedGift();
 
+  protected:
+    // The gift meter's step, every frame while the clear pop-up of a bound level is shown.
+    void onFrame() override;
+
   private:
+    void meterStep();
     void openGiftPop();
     // Everything a gift sheep writes to the store, together; `given` is the new "SheepGift".
     void saveGiftSheep(int given);
@@ -31,8 +36,6 @@ class GiftBox {
     void emptyMeter();
     // The gift pop-up gives way to the clear pop-up with its double-reward button live again.
     void backToClearPop();
-
-    GameManager& gm_;
 };
 
 } // namespace woolly

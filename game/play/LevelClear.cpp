@@ -2,10 +2,15 @@
 
 #include "game/play/CoinMover.h"
 #include "game/play/GameManager.h"
+#include "game/play/GiftBox.h"
+#include "game/play/LevelNavigation.h"
 #include "game/play/LevelOrder.h"
+#include "game/play/LevelUi.h"
+#include "game/play/SheepWalk.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -13,20 +18,32 @@
 
 namespace woolly {
 
+void LevelClear::bind(ComponentRegistry& registry) {
+    registry.add<LevelClear>("LevelClear")
+        .op("OnLevelClear", &LevelClear::OnLevelClear)
+        .op("ClearWait", &LevelClear::ClearWait)
+        .op("GetMultipliedReward", &LevelClear::GetMultipliedReward)
+        .op("AfterRewardAdOfDoubleCoin", &LevelClear::AfterRewardAdOfDoubleCoin)
+        .op("OnVideoStart", &LevelClear::OnVideoStart)
+        .op("SpawnCoins", &LevelClear::SpawnCoins);
+}
+
 void LevelClear::OnLevelClear() {
-    gm_.xOffset = 0;
-    gm_.IsWalking = false;
-    gm_.BehaveSheepTo(4, "5-jumping sheep");
-    gm_.callLater("ClearWait", 3);
+    GameManager& state = gm();
+    state.xOffset = 0;
+    state.IsWalking = false;
+    if (auto* walk = part<SheepWalk>()) walk->BehaveSheepTo(4, "5-jumping sheep");
+    later<&LevelClear::ClearWait>(3);
 }
 
 void LevelClear::saveClear() {
-    LevelOrder::recordClear(gm_.engine().prefs(), gm_.engine().activeSceneIndex());
+    LevelOrder::recordClear(engine().prefs(), engine().activeSceneIndex());
 }
 
 void LevelClear::ClearWait() {
-    Engine& engine = gm_.engine();
-    const LevelUi& ui = gm_.ui();
+    Engine& engine = this->engine();
+    GameManager& state = gm();
+    const LevelUi& ui = this->ui();
     PreferenceStore& prefs = engine.prefs();
     saveClear();
     if (GameObject* confetti = engine.findByName("FinalConfetti")) confetti->setActive(false);
@@ -34,43 +51,44 @@ void LevelClear::ClearWait() {
     offerDoubleReward();
     LevelUi::setText(ui.coinCounterText.get(), std::to_string(prefs.readInt(PrefKeys::Coins)));
     if (GameObject* mult = ui.multiplier.get()) {
-        gm_.multiplier = ui.multiplier;
-        gm_.rMultiply = engine.random().range(0, static_cast<int>(mult->childCount()));
+        state.multiplier = ui.multiplier;
+        state.rMultiply = engine.random().range(0, static_cast<int>(mult->childCount()));
         for (std::size_t i = 0; i < mult->childCount(); ++i)
-            mult->childAt(i)->setActive(static_cast<std::int32_t>(i) == gm_.rMultiply);
+            mult->childAt(i)->setActive(static_cast<std::int32_t>(i) == state.rMultiply);
     }
     LevelUi::setText(ui.achieveCoinText.get(), std::to_string(satMul(prefs.readInt(PrefKeys::Level), 100)));
 }
 
 void LevelClear::offerDoubleReward() {
-    const LevelUi& ui = gm_.ui();
+    const LevelUi& ui = this->ui();
     if (GameObject* badge = ui.doubleRewardBadge.get()) badge->setActive(true);
     LevelUi::setAnimatorEnabled(ui.doubleRewardBtn.get(), true);
 }
 
 void LevelClear::GetMultipliedReward() {
-    if (!gm_.takeTappedButton(gm_.gMult) || !gm_.payoutMayStart() || !gm_.onlineOrToast()) return;
-    gm_.askForVideo("MultipleCoin");
+    if (!takeTappedButton(gm().gMult) || !payoutMayStart() || !onlineOrToast()) return;
+    askForVideo("MultipleCoin");
 }
 
 void LevelClear::OnVideoStart() {
-    GameObject* achieve = gm_.ui().achieveCoinText.get();
+    GameManager& state = gm();
+    GameObject* achieve = ui().achieveCoinText.get();
     int factor = 1;
-    if (GameObject* mult = gm_.multiplier.get())
-        if (GameObject* chosen = mult->childAt(static_cast<std::size_t>(gm_.rMultiply))) {
+    if (GameObject* mult = state.multiplier.get())
+        if (GameObject* chosen = mult->childAt(static_cast<std::size_t>(state.rMultiply))) {
             const std::string& n = chosen->name();
             std::from_chars(n.data(), n.data() + n.size(), factor);
         }
-    gm_.TotalCoins = satMul(LevelUi::shownNumber(achieve), factor);
-    LevelUi::setText(achieve, std::to_string(gm_.TotalCoins));
-    LevelUi::setAnimatorEnabled(gm_.gMult.get(), false);
-    LevelUi::spend(gm_.gMult.get());
-    gm_.CanTap = false;
+    state.TotalCoins = satMul(LevelUi::shownNumber(achieve), factor);
+    LevelUi::setText(achieve, std::to_string(state.TotalCoins));
+    LevelUi::setAnimatorEnabled(state.gMult.get(), false);
+    LevelUi::spend(state.gMult.get());
+    state.CanTap = false;
 }
 
 void LevelClear::AfterRewardAdOfDoubleCoin() {
     OnVideoStart();
-    const LevelUi& ui = gm_.ui();
+    const LevelUi& ui = this->ui();
     if (GameObject* dbl = ui.doubleRewardBtn.get()) {
         LevelUi::spend(dbl);
         if (GameObject* badge = ui.doubleRewardBadge.get()) badge->setActive(false);
@@ -83,13 +101,13 @@ void LevelClear::SpawnCoins(std::int32_t cInt) {
     // The payout belongs to the pop-up shown as it starts (the gift pop-up's own coins, else the
     // clear pop-up's); when that pop-up goes away before the last coin (the level left), the
     // payout ends at once, with every coin it still owed added to the balance.
-    const LevelUi& ui = gm_.ui();
+    const LevelUi& ui = this->ui();
     GameObject* gift = ui.giftPop.get();
     Payout payout;
     payout.popup = gift && gift->activeInHierarchy() ? ui.giftPop : ui.clearPop;
     payout.watched = payout.popup && payout.popup->activeInHierarchy();
-    gm_.startRoutine("SpawnCoins", [this, cInt, payout](int step) mutable -> std::optional<double> {
-        Engine& engine = gm_.engine();
+    routine<&LevelClear::SpawnCoins>([this, cInt, payout](int step) mutable -> std::optional<double> {
+        Engine& engine = this->engine();
         // Step 0 starts the wait before the first coin; step k makes coin k (1 to 20). The
         // coin's start and parent are those of the pop-up shown at that moment (clear or gift).
         if (step > 0) {
@@ -103,7 +121,7 @@ void LevelClear::SpawnCoins(std::int32_t cInt) {
                 payout.coins.push_back(coin->ref());
                 if (auto* mover = coin->get<CoinMover>()) {
                     if (GameObject* from = engine.findByName("CoinSpawnTarget")) mover->target = from->ref();
-                    mover->val = gm_.TotalCoins / 20;
+                    mover->val = gm().TotalCoins / 20;
                     payout.coinValue = mover->val;
                 }
                 if (GameObject* parent = engine.findByName("SpawnedCoinParent"))
@@ -121,21 +139,21 @@ void LevelClear::SpawnCoins(std::int32_t cInt) {
 void LevelClear::settle(const Payout& payout, int unmade) {
     // The level's amount may be gone by now (a new level set up): the coins not yet made are
     // worth what the last one made was.
-    std::int32_t owed = satMul(unmade, payout.coinValue.value_or(gm_.TotalCoins / 20));
+    std::int32_t owed = satMul(unmade, payout.coinValue.value_or(gm().TotalCoins / 20));
     for (const Ref<GameObject>& c : payout.coins)
         if (GameObject* coin = c.get())
             if (auto* mover = coin->get<CoinMover>()) owed = satAdd(owed, mover->settle());
-    PreferenceStore& prefs = gm_.engine().prefs();
+    PreferenceStore& prefs = engine().prefs();
     if (owed != 0) prefs.writeInt(PrefKeys::Coins, satAdd(prefs.readInt(PrefKeys::Coins), owed));
 }
 
 void LevelClear::followUp(std::int32_t cInt) {
     if (cInt == 3)
-        gm_.callLater("NextWait", 1.5);
+        later<&LevelNavigation::NextWait>(1.5);
     else if (cInt == 2)
-        gm_.callLater("GiftDisableWait", 1.5);
+        later<&GiftBox::GiftDisableWait>(1.5);
     else if (cInt == 0)
-        gm_.callLater("NextByReward", 1.5);
+        later<&LevelNavigation::NextByReward>(1.5);
 }
 
 } // namespace woolly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/play/LevelFlowPart.h"
 #include "platform/core/Ref.h"
 
 #include <cstdint>
@@ -8,15 +9,15 @@
 
 namespace woolly {
 
-class GameManager;
+class ComponentRegistry;
 class GameObject;
 
 // The clear of a level: the jump, the saved progress, the clear pop-up with its coin reward
 // and multiplier, the double reward paid by a rewarded video, and the payout of coins as
 // twenty flying coins with the follow-up that moves on.
-class LevelClear {
+class LevelClear : public LevelFlowPart {
   public:
-    explicit LevelClear(GameManager& gm) : gm_(gm) {}
+    static void bind(ComponentRegistry& registry);
 
     void OnLevelClear();
     void ClearWait();
@@ -42,8 +43,6 @@ class LevelClear {
     // made are added to the balance in one write.
     void settle(const Payout& payout, int unmade);
     void followUp(std::int32_t cInt);
-
-    GameManager& gm_;
 };
 
 } // namespace woolly

@@ -3,11 +3,14 @@
 #include "game/ads/BannerAdScript.h"
 #include "game/home/HomeController.h"
 #include "game/play/GameManager.h"
+#include "game/play/LevelClear.h"
 #include "game/play/LevelOrder.h"
+#include "game/play/LevelUi.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ads/Reachability.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -17,25 +20,42 @@ namespace {
 constexpr const char* kHome = "_Home";
 } // namespace
 
+void LevelNavigation::bind(ComponentRegistry& registry) {
+    registry.add<LevelNavigation>("LevelNavigation")
+        .op("NextLevel", &LevelNavigation::NextLevel)
+        .op("NextWait", &LevelNavigation::NextWait)
+        .op("InterstitialOnNext", &LevelNavigation::InterstitialOnNext)
+        .op("AfterInter", &LevelNavigation::AfterInter)
+        .op("NextByReward", &LevelNavigation::NextByReward)
+        .op("SceneInt", &LevelNavigation::SceneInt)
+        .op("OnRetry", &LevelNavigation::OnRetry)
+        .op("InterstitialOnRetry", &LevelNavigation::InterstitialOnRetry)
+        .op("AfterRetryVideo", &LevelNavigation::AfterRetryVideo)
+        .op("OnHome", &LevelNavigation::OnHome)
+        .op("InterstitialOnHome", &LevelNavigation::InterstitialOnHome)
+        .op("HomeWait", &LevelNavigation::HomeWait);
+}
+
 void LevelNavigation::showLevelNumbers() {
-    Engine& engine = gm_.engine();
+    Engine& engine = this->engine();
     if (HomeController::IsComeFromLevelSelection) return;
     if (engine.prefs().readString(PrefKeys::IsCrossed20) != PrefKeys::Yes) return;
     const int display = engine.prefs().readInt(PrefKeys::DisplayLevelInt);
-    LevelUi& ui = gm_.ui();
+    LevelUi& ui = this->ui();
     ui.bindLevelNumbers(engine);
     LevelUi::setText(ui.currentLevelText.get(), std::to_string(display));
     LevelUi::setText(ui.nextLevelText.get(), std::to_string(satAdd(display, 1)));
 }
 
 void LevelNavigation::NextLevel() {
-    GameObject* tapped = gm_.takeTappedButton(gm_.nxtBtn);
-    if (!tapped || !gm_.payoutMayStart()) return;
-    if (auto* sm = gm_.sound()) sm->onButtinTap();
+    GameManager& state = gm();
+    GameObject* tapped = takeTappedButton(state.nxtBtn);
+    if (!tapped || !payoutMayStart()) return;
+    if (auto* sm = sound()) sm->onButtinTap();
     LevelUi::spend(tapped);
-    gm_.TotalCoins = LevelUi::shownNumber(gm_.ui().achieveCoinText.get());
-    gm_.SpawnCoins(3);
-    gm_.CanTap = false;
+    state.TotalCoins = LevelUi::shownNumber(ui().achieveCoinText.get());
+    if (auto* clear = part<LevelClear>()) clear->SpawnCoins(3);
+    state.CanTap = false;
 }
 
 void LevelNavigation::NextWait() {
@@ -43,7 +63,7 @@ void LevelNavigation::NextWait() {
 }
 
 void LevelNavigation::InterstitialOnNext() {
-    Engine& engine = gm_.engine();
+    Engine& engine = this->engine();
     PreferenceStore& prefs = engine.prefs();
     const int count = satAdd(prefs.readInt(PrefKeys::ClearInter), 1);
     prefs.writeInt(PrefKeys::ClearInter, count);
@@ -58,7 +78,7 @@ void LevelNavigation::askForInterstitial(bool& waiting, void (LevelNavigation::*
     // With no interstitial loaded the banner script has already made the move (and cleared
     // the flag); otherwise the move happens now, while the interstitial shows.
     waiting = true;
-    if (auto* banner = gm_.engine().findByType<BannerAdScript>()) banner->Fullads();
+    if (auto* banner = engine().findByType<BannerAdScript>()) banner->Fullads();
     if (waiting) (this->*move)();
 }
 
@@ -72,7 +92,7 @@ void LevelNavigation::NextByReward() {
 }
 
 void LevelNavigation::nextSceneRule() {
-    Engine& engine = gm_.engine();
+    Engine& engine = this->engine();
     GameManager::lastPos = {};
     const int index = engine.activeSceneIndex();
     if (HomeController::IsComeFromLevelSelection) {
@@ -86,20 +106,20 @@ void LevelNavigation::nextSceneRule() {
         return;
     }
     SceneInt();
-    engine.loadScene("Level" + std::to_string(gm_.FinalInt));
+    engine.loadScene("Level" + std::to_string(gm().FinalInt));
 }
 
 void LevelNavigation::SceneInt() {
-    gm_.FinalInt = LevelOrder::drawLevel(gm_.engine().prefs(), gm_.engine().random());
+    gm().FinalInt = LevelOrder::drawLevel(engine().prefs(), engine().random());
 }
 
 void LevelNavigation::OnRetry() {
     InterstitialOnRetry();
-    if (auto* sm = gm_.sound()) sm->onButtinTap();
+    if (auto* sm = sound()) sm->onButtinTap();
 }
 
 void LevelNavigation::InterstitialOnRetry() {
-    Engine& engine = gm_.engine();
+    Engine& engine = this->engine();
     if (!Reachability::of(engine).online()) {
         AfterRetryVideo();
         return;
@@ -115,7 +135,7 @@ void LevelNavigation::AfterRetryVideo() {
 
 void LevelNavigation::reloadLevel() {
     // By build index; a scene outside the build order (a test level) by its name.
-    Engine& engine = gm_.engine();
+    Engine& engine = this->engine();
     if (engine.activeSceneIndex() >= 0)
         engine.loadScene(engine.activeSceneIndex());
     else
@@ -123,26 +143,28 @@ void LevelNavigation::reloadLevel() {
 }
 
 void LevelNavigation::OnHome() {
-    gm_.cancelAllCalls();
-    if (auto* sm = gm_.sound()) sm->onButtinTap();
-    gm_.callLater("HomeWait", 0.02);
+    // Every pending call of the level flow (filed with the GameManager).
+    cancelAllCalls();
+    if (auto* sm = sound()) sm->onButtinTap();
+    later<&LevelNavigation::HomeWait>(0.02);
     InterstitialOnHome();
-    gm_.engine().loadScene(kHome);
+    engine().loadScene(kHome);
 }
 
 void LevelNavigation::InterstitialOnHome() {
-    if (auto* banner = gm_.engine().findByType<BannerAdScript>()) banner->Fullads();
+    if (auto* banner = engine().findByType<BannerAdScript>()) banner->Fullads();
 }
 
 void LevelNavigation::HomeWait() {
-    if (GameObject* fail = gm_.ui().failPop.get()) fail->setActive(false);
+    const LevelUi& ui = this->ui();
+    if (GameObject* fail = ui.failPop.get()) fail->setActive(false);
     // The fail overlay went with the level scene unless the home scene has not loaded yet.
-    if (GameObject* overlay = gm_.ui().failOverlay.get()) overlay->setActive(false);
+    if (GameObject* overlay = ui.failOverlay.get()) overlay->setActive(false);
 }
 
 void LevelNavigation::AlertOf(const std::string& Caption) {
-    Engine& engine = gm_.engine();
-    if (auto* sm = gm_.sound()) sm->onError();
+    Engine& engine = this->engine();
+    if (auto* sm = sound()) sm->onError();
     GameObject* toast = engine.instantiate("ToastText", engine.findByName("Frontcanvas"));
     if (!toast) return;
     LevelUi::setText(toast->child(0), Caption);

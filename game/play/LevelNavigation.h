@@ -1,17 +1,19 @@
 #pragma once
 
+#include "game/play/LevelFlowPart.h"
+
 #include <string>
 
 namespace woolly {
 
-class GameManager;
+class ComponentRegistry;
 
 // Leaving a level: Next after a clear (an interstitial on every second move while online),
 // the move after a double reward, Retry, Home, the interstitial hand-off, which level comes
 // next, the level numbers shown after level 20, and the toast.
-class LevelNavigation {
+class LevelNavigation : public LevelFlowPart {
   public:
-    explicit LevelNavigation(GameManager& gm) : gm_(gm) {}
+    static void bind(ComponentRegistry& registry);
 
     void NextLevel();
     void NextWait();
@@ -35,8 +37,6 @@ class LevelNavigation {
   private:
     void nextSceneRule();
     void askForInterstitial(bool& waiting, void (LevelNavigation::*move)());
-
-    GameManager& gm_;
 };
 
 } // namespace woolly

@@ -49,6 +49,11 @@ GameObject* LevelUi::namedIn(GameObject* root, std::string_view name) {
     return found;
 }
 
+void LevelUi::onCreate() {
+    // The level UI lives across scenes with this object.
+    bindPersistent(engine());
+}
+
 void LevelUi::bindPersistent(Engine& engine) {
     engine_ = &engine;
     GameObject* ui = engine.findByName("GameUI");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 #include <array>
@@ -17,8 +18,10 @@ class Text;
 // The objects of the level UI that the level play works with, found once per binding: the
 // pop-ups by their places under "GameUI", the buttons, texts and meters inside them by name
 // or place, and the fail overlay of the level scene. Each one that is missing is reported
-// once, as a warn line naming where it was looked for, and then simply left out.
-class LevelUi {
+// once, as a warn line naming where it was looked for, and then simply left out. It sits
+// beside the GameManager and the level flow's parts, and binds the persistent part when the
+// object is created.
+class LevelUi : public Component {
   public:
     // "GameUI": its two canvases and the four pop-ups.
     Ref<GameObject> levelCanvas, giftCanvas;
@@ -59,6 +62,9 @@ class LevelUi {
     static void setText(GameObject* obj, const std::string& text);
     static int shownNumber(GameObject* obj);
     static void setFill(Image* image, float fill);
+
+  protected:
+    void onCreate() override;
 
   private:
     GameObject* childOf(GameObject* parent, std::size_t index, std::string_view what);

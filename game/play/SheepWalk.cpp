@@ -1,40 +1,152 @@
 #include "game/play/SheepWalk.h"
 
 #include "game/play/GameManager.h"
+#include "game/play/LevelClear.h"
+#include "game/play/LevelNavigation.h"
+#include "game/play/LevelUi.h"
 #include "game/play/SheepFigure.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/skeletal/SkeletalAnimation.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 namespace woolly {
 
+void SheepWalk::bind(ComponentRegistry& registry) {
+    registry.add<SheepWalk>("SheepWalk")
+        .op("ResetAll", &SheepWalk::ResetAll)
+        .op("StartWalkHere", &SheepWalk::StartWalkHere)
+        .op("PlaySheepClip", &SheepWalk::PlaySheepClip);
+}
+
+// --- Life across scenes -------------------------------------------------------------------
+
+bool SheepWalk::boundToThisScene() const {
+    return boundScene_ == engine().sceneSerial();
+}
+
+bool SheepWalk::playsHere() const {
+    // A level scene that is already being replaced before it was bound (Home tapped in the
+    // frame after Retry) is not set up: what its set-up schedules would run in the next scene.
+    return inLevelScene() && (boundToThisScene() || !engine().sceneLoadPending());
+}
+
+std::optional<Vec3> SheepWalk::levelStartCamera() const {
+    if (!boundToThisScene()) return std::nullopt;
+    return startCamera_;
+}
+
+void SheepWalk::onEnable() {
+    if (playsHere()) ResetAll();
+}
+
+void SheepWalk::onFirstFrame() {
+    // The set-up of a level scene that was not bound when the object came to life.
+    if (playsHere() && !boundToThisScene())
+        ResetAll();
+    else if (!inLevelScene())
+        gm().sManager = {};
+}
+
+void SheepWalk::onFixedStep() {
+    if (!playsHere()) return;
+    if (!boundToThisScene() || referencesGone()) ResetAll();
+    walkStep();
+}
+
+void SheepWalk::onFrame() {
+    if (!playsHere()) return;
+    if (!boundToThisScene() || progressBarGone()) ResetAll();
+    progressStep();
+}
+
+void SheepWalk::ResetAll() {
+    GameManager& state = gm();
+    cancelAllCalls();
+    boundScene_ = engine().sceneSerial();
+    state.IsWalking = false;
+    state.xOffset = 2.75f;
+    state.sAnim = {};
+    state.FinishLine = {};
+    state.LevelFill = {};
+    state.GiftFill = {};
+    state.TimerText = {};
+    state.multiplier = {};
+    state.totalPhases = 0;
+    state.targetFillAmount = 0;
+    state.ClearOnce = false;
+    state.CanCloseGift = true;
+    state.CanChoose = false;
+    state.fInt = 5;
+    state.rMultiply = 0;
+    state.TotalCoins = 0;
+    state.CanTap = true;
+    state.sManager = {};
+    LevelUi& levelUi = ui();
+    levelUi.bindLevel(engine());
+    if (GameObject* overlay = levelUi.failOverlay.get()) overlay->setActive(false);
+    // The buttons tapped in the last level are live again.
+    for (Ref<GameObject>* button : {&state.oBox, &state.AdBtn, &state.gMult, &state.nxtBtn}) {
+        GameObject* b = button->get();
+        if (!b) continue;
+        LevelUi::restore(b);
+        if (button != &state.nxtBtn) LevelUi::setAnimatorEnabled(b, true);
+    }
+    levelSetUp();
+    PlaySheepClip();
+    if (auto* sm = sound()) sm->ChangeBgLoop();
+}
+
+void SheepWalk::levelSetUp() {
+    gm().sManager = {};
+    sound();
+    if (!inLevelScene()) return;
+    const LevelUi& levelUi = ui();
+    Camera* mainCamera = Camera::main(engine());
+    for (const Ref<GameObject>* c : {&levelUi.levelCanvas, &levelUi.giftCanvas})
+        if (GameObject* obj = c->get())
+            if (auto* canvas = obj->get<Canvas>()) canvas->setCamera(mainCamera);
+    for (const Ref<GameObject>* pop :
+         {&levelUi.clearPop, &levelUi.failPop, &levelUi.askPop, &levelUi.giftPop})
+        if (GameObject* p = pop->get()) p->setActive(false);
+    setUpSheep();
+    if (auto* navigation = part<LevelNavigation>()) navigation->showLevelNumbers();
+}
+
+// --- The sheep's walk ---------------------------------------------------------------------
+
 bool SheepWalk::referencesGone() const {
     // Only what was bound can go: a level without a sheep or camera is bound once, not every step.
-    return (boundCamera_ && !gm_.cam) || (boundSheep_ && !gm_.MainSheep);
+    const GameManager& state = gm();
+    return (boundCamera_ && !state.cam) || (boundSheep_ && !state.MainSheep);
 }
 
 bool SheepWalk::progressBarGone() const {
-    return boundFill_ && !gm_.LevelFill;
+    return boundFill_ && !gm().LevelFill;
 }
 
 float SheepWalk::progressTarget() const {
     // A level without decision stops has nothing left to clear: its bar stays full.
-    if (gm_.totalPhases <= 0) return 1.0f;
-    return static_cast<float>(GameManager::clearedPhase * 100) / static_cast<float>(gm_.totalPhases) / 100.0f;
+    const GameManager& state = gm();
+    if (state.totalPhases <= 0) return 1.0f;
+    return static_cast<float>(GameManager::clearedPhase * 100) / static_cast<float>(state.totalPhases) /
+           100.0f;
 }
 
-void SheepWalk::setUp() {
-    Engine& engine = gm_.engine();
+void SheepWalk::setUpSheep() {
+    Engine& engine = this->engine();
+    GameManager& state = gm();
     Camera* mainCamera = Camera::main(engine);
     if (GameObject* level = engine.findByTag("Level"))
-        gm_.totalPhases = static_cast<std::int32_t>(level->childCount());
-    if (GameObject* fillObj = engine.findByName("LevelFillImg")) gm_.LevelFill = fillObj->getRef<Image>();
-    gm_.cam = mainCamera ? mainCamera->object().ref() : Ref<GameObject>();
+        state.totalPhases = static_cast<std::int32_t>(level->childCount());
+    if (GameObject* fillObj = engine.findByName("LevelFillImg")) state.LevelFill = fillObj->getRef<Image>();
+    state.cam = mainCamera ? mainCamera->object().ref() : Ref<GameObject>();
 
     const std::string current = engine.prefs().readString(PrefKeys::CurrentSheep);
     if (GameObject* all = engine.findByName("AllSheeps")) {
@@ -48,22 +160,22 @@ void SheepWalk::setUp() {
         }
     }
     GameObject* sheep = engine.findByTag("Player");
-    gm_.MainSheep = sheep ? sheep->ref() : Ref<GameObject>();
-    if (GameObject* finish = engine.findByName("FinishLine")) gm_.FinishLine = finish->ref();
-    gm_.IsWalking = false;
-    gm_.sAnim = sheep ? sheep->getRef<SkeletalAnimation>() : Ref<SkeletalAnimation>();
+    state.MainSheep = sheep ? sheep->ref() : Ref<GameObject>();
+    if (GameObject* finish = engine.findByName("FinishLine")) state.FinishLine = finish->ref();
+    state.IsWalking = false;
+    state.sAnim = sheep ? sheep->getRef<SkeletalAnimation>() : Ref<SkeletalAnimation>();
     GameObject* dust = sheep ? sheep->child(1) : nullptr;
     dust_ = dust ? dust->getRef<ParticleSystem>() : Ref<ParticleSystem>();
 
     // The figures stand at their start now: the camera's place there is the parallax layers'
     // start, also when a continue puts the sheep back at its stop below.
     startCamera_.reset();
-    if (sheep && gm_.cam) startCamera_ = Vec3{sheep->position().x + gm_.xOffset, 7, -60};
+    if (sheep && state.cam) startCamera_ = Vec3{sheep->position().x + state.xOffset, 7, -60};
     Vec2& lastPos = GameManager::lastPos;
     if (lastPos.sqrMagnitude() < 1e-10f) {
         if (sheep) sheep->setLocalPosition({0, 0, 0});
         BehaveSheepTo(0, "1-idle sheep");
-        gm_.callLater("StartWalkHere", 1);
+        later<&SheepWalk::StartWalkHere>(1);
         GameManager::clearedPhase = 0;
     } else {
         // Back at the stop where the level failed: that stop asks again.
@@ -72,56 +184,59 @@ void SheepWalk::setUp() {
         BehaveSheepTo(1, "2-thinking sheep");
         lastPos = {};
     }
-    if (Image* fill = gm_.LevelFill.get()) fill->setFillAmount(progressTarget());
-    boundCamera_ = static_cast<bool>(gm_.cam);
-    boundSheep_ = static_cast<bool>(gm_.MainSheep);
-    boundFill_ = static_cast<bool>(gm_.LevelFill);
+    if (Image* fill = state.LevelFill.get()) fill->setFillAmount(progressTarget());
+    boundCamera_ = static_cast<bool>(state.cam);
+    boundSheep_ = static_cast<bool>(state.MainSheep);
+    boundFill_ = static_cast<bool>(state.LevelFill);
     snapCamera();
 }
 
 void SheepWalk::snapCamera() {
-    GameObject* camera = gm_.cam.get();
-    GameObject* sheep = gm_.MainSheep.get();
-    if (camera && sheep) camera->setPosition({sheep->position().x + gm_.xOffset, 7, -60});
+    GameManager& state = gm();
+    GameObject* camera = state.cam.get();
+    GameObject* sheep = state.MainSheep.get();
+    if (camera && sheep) camera->setPosition({sheep->position().x + state.xOffset, 7, -60});
 }
 
-void SheepWalk::fixedStep() {
-    Engine& engine = gm_.engine();
-    GameObject* sheep = gm_.MainSheep.get();
-    GameObject* camera = gm_.cam.get();
+void SheepWalk::walkStep() {
+    Engine& engine = this->engine();
+    GameManager& state = gm();
+    GameObject* sheep = state.MainSheep.get();
+    GameObject* camera = state.cam.get();
     if (!sheep || !camera) return;
-    if (gm_.IsWalking) sheep->translateLocal({0.08f, 0, 0});
+    if (state.IsWalking) sheep->translateLocal({0.08f, 0, 0});
     const Vec3 cp = camera->position();
     const float t = clamp01(engine.clock().fixedDelta() * 1.5f);
-    const float x = cp.x + (sheep->position().x + gm_.xOffset - cp.x) * t;
+    const float x = cp.x + (sheep->position().x + state.xOffset - cp.x) * t;
     camera->setPosition({x, 7, -60});
-    if (GameObject* finish = gm_.FinishLine.get();
-        finish && sheep->position().x > finish->position().x && !gm_.ClearOnce) {
-        if (auto* sm = gm_.sound()) sm->onClear();
+    if (GameObject* finish = state.FinishLine.get();
+        finish && sheep->position().x > finish->position().x && !state.ClearOnce) {
+        if (auto* sm = sound()) sm->onClear();
         if (GameObject* confetti = engine.findByName("FinalConfetti"))
             if (auto* ps = confetti->get<ParticleSystem>()) ps->play();
-        gm_.callLater("OnLevelClear", 1);
-        gm_.xOffset = 1;
-        gm_.ClearOnce = true;
+        later<&LevelClear::OnLevelClear>(1);
+        state.xOffset = 1;
+        state.ClearOnce = true;
     }
 }
 
-void SheepWalk::frameStep() {
-    if (Image* fill = gm_.LevelFill.get())
+void SheepWalk::progressStep() {
+    if (Image* fill = gm().LevelFill.get())
         fill->setFillAmount(
-            moveTowards(fill->fillAmount(), progressTarget(), 0.9f * gm_.engine().clock().frameDelta()));
+            moveTowards(fill->fillAmount(), progressTarget(), 0.9f * engine().clock().frameDelta()));
 }
 
 void SheepWalk::StartWalkHere() {
     BehaveSheepTo(3, "4-running sheep");
-    gm_.IsWalking = true;
+    gm().IsWalking = true;
 }
 
 void SheepWalk::BehaveSheepTo(std::int32_t track, const std::string& name) {
-    SkeletalAnimation* anim = gm_.sAnim.get();
-    GameObject* sheep = gm_.MainSheep.get();
+    GameManager& state = gm();
+    SkeletalAnimation* anim = state.sAnim.get();
+    GameObject* sheep = state.MainSheep.get();
     if (!anim || !sheep) {
-        gm_.engine().warn("BehaveSheepTo(" + name + "): no sheep");
+        engine().warn("BehaveSheepTo(" + name + "): no sheep");
         return;
     }
     anim->clearTracks();
@@ -140,12 +255,13 @@ void SheepWalk::BehaveSheepTo(std::int32_t track, const std::string& name) {
 }
 
 void SheepWalk::PlaySheepClip() {
-    if (gm_.SheepClips.empty()) {
-        gm_.engine().warn("GameManager has no sheep voices to draw from");
+    GameManager& state = gm();
+    if (state.SheepClips.empty()) {
+        engine().warn("GameManager has no sheep voices to draw from");
         return;
     }
-    const int i = gm_.engine().random().range(0, static_cast<int>(gm_.SheepClips.size()));
-    if (auto* sm = gm_.sound()) sm->PlayClip(gm_.SheepClips[static_cast<std::size_t>(i)], 0.45f);
+    const int i = engine().random().range(0, static_cast<int>(state.SheepClips.size()));
+    if (auto* sm = sound()) sm->PlayClip(state.SheepClips[static_cast<std::size_t>(i)], 0.45f);
 }
 
 } // namespace woolly

@@ -1,6 +1,8 @@
 #include "game/play/StopAndAsk.h"
 
 #include "game/play/GameManager.h"
+#include "game/play/SheepWalk.h"
+#include "game/play/StopFlags.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/skeletal/SkeletalAnimation.h"
@@ -31,8 +33,8 @@ void StopAndAsk::halt(GameObject& sheep) {
     if (!gm) return;
     GameManager::lastPos = {sheep.position().x, sheep.position().y};
     gm->IsWalking = false;
-    gm->BehaveSheepTo(1, "2-thinking sheep");
-    gm->CanChooseMrthod();
+    if (auto* walk = gm->object().get<SheepWalk>()) walk->BehaveSheepTo(1, "2-thinking sheep");
+    if (auto* flags = gm->object().get<StopFlags>()) flags->CanChooseMrthod();
     if (GameObject* show = ObjToEnable.get()) show->setActive(true);
     if (sound) sound->onThinking();
 

@@ -26,7 +26,7 @@ Vec3 scaleTowards(Vec3 s, float target) {
 void StoreScroll::onEnable() {
     // The first showing also runs the first-frame set-up; the delayed one lays out again
     // once every item has been enabled.
-    callLater("SetUp", 0.0005);
+    later<&StoreScroll::SetUp>(0.0005);
 }
 
 void StoreScroll::onFirstFrame() {

@@ -2,7 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Script.h"
+#include "platform/core/ScheduledScript.h"
 #include "platform/ui/DragListener.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class UIRect;
 // Turns the shop's scroll view into a paged carousel: pages a third of the view wide, drags
 // that glide to a page, flicks that move one page, and the item nearest "Mid" drawn larger
 // with the shop panel set up for it.
-class StoreScroll : public Script, public DragListener {
+class StoreScroll : public ScheduledScript, public DragListener {
   public:
     std::int32_t startingPage = 0;
     float fastSwipeThresholdTime = 0.3f;

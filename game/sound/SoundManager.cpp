@@ -1,6 +1,6 @@
 #include "game/sound/SoundManager.h"
 
-#include "game/play/GameManager.h"
+#include "game/play/SheepWalk.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/audio/AudioSource.h"
@@ -133,7 +133,7 @@ void SoundManager::onThinking() {
 
 void SoundManager::onClear() {
     PlayClip(ClearClip, 0.25f);
-    callLater("OnSubWins", 1.5);
+    later<&SoundManager::OnSubWins>(1.5);
 }
 
 void SoundManager::OnSubWins() {
@@ -142,11 +142,11 @@ void SoundManager::OnSubWins() {
 
 void SoundManager::PhaseClear() {
     if (const AudioClipRef* clip = draw(ClearPhaseClips, "ClearPhaseClips")) PlayClip(*clip, 0.3f);
-    callLater("SheepClipPlayHere", engine().random().range(1.1f, 2.5f));
+    later<&SoundManager::SheepClipPlayHere>(engine().random().range(1.1f, 2.5f));
 }
 
 void SoundManager::SheepClipPlayHere() {
-    if (auto* gm = engine().findByType<GameManager>()) gm->PlaySheepClip();
+    if (auto* walk = engine().findByType<SheepWalk>()) walk->PlaySheepClip();
 }
 
 void SoundManager::OnLittleSheeps() {

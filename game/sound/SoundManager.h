@@ -2,7 +2,7 @@
 
 #include "platform/core/AssetRef.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Script.h"
+#include "platform/core/ScheduledScript.h"
 
 #include <vector>
 
@@ -14,7 +14,7 @@ class GameObject;
 // The one sound manager of a scene: effects, voices, one loop at a time and the background
 // music, all muted by the settings ("SoundPref" off: nothing starts; "MusicPref" off: the
 // music runs at volume 0).
-class SoundManager : public Script {
+class SoundManager : public ScheduledScript {
   public:
     AudioClipRef buttonClip;
     AudioClipRef errorClip;

@@ -15,12 +15,30 @@ std::weak_ptr<Script> weakOf(Script& s) {
 } // namespace
 
 void Scheduler::callLater(Script& owner, std::string_view op, double due) {
-    calls_.push_back({weakOf(owner), &owner, std::string(op), due, -1.0, nextSeq_++});
+    calls_.push_back({weakOf(owner), &owner, std::string(op), due, -1.0, nextSeq_++, false, {}, false});
+}
+
+void Scheduler::callLater(Script& owner, std::string_view op, double due, Script& runner) {
+    callLater(owner, op, due);
+    if (&runner != &owner) {
+        calls_.back().runner = weakOf(runner);
+        calls_.back().separateRunner = true;
+    }
 }
 
 void Scheduler::callRepeating(Script& owner, std::string_view op, double due, double interval) {
     // A non-positive interval would repeat forever inside one sweep; it runs once a frame.
-    calls_.push_back({weakOf(owner), &owner, std::string(op), due, std::max(interval, 0.0), nextSeq_++});
+    calls_.push_back(
+        {weakOf(owner), &owner, std::string(op), due, std::max(interval, 0.0), nextSeq_++, false, {}, false});
+}
+
+void Scheduler::callRepeating(Script& owner, std::string_view op, double due, double interval,
+                              Script& runner) {
+    callRepeating(owner, op, due, interval);
+    if (&runner != &owner) {
+        calls_.back().runner = weakOf(runner);
+        calls_.back().separateRunner = true;
+    }
 }
 
 void Scheduler::cancel(const Script& owner, std::string_view op) {
@@ -82,6 +100,11 @@ void Scheduler::sweep(double now) {
             continue;
         }
         const std::string op = it->op;
+        std::shared_ptr<Script> runner = it->separateRunner ? it->runner.lock() : owner;
+        if (!runner || runner->destroyed()) {
+            it->cancelled = true;
+            continue;
+        }
         if (it->interval >= 0) {
             it->due += it->interval;
             if (it->due <= now + kTimeEpsilon && it->interval <= 0) it->due = now + 1e-6;
@@ -92,7 +115,7 @@ void Scheduler::sweep(double now) {
         if (trace.traceCalls())
             trace.write("call",
                         {{"object", owner->object().name()}, {"script", owner->className()}, {"op", op}});
-        owner->invokeOperation(op);
+        runner->invokeOperation(op);
     }
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.cancelled; }),
                  calls_.end());

@@ -22,8 +22,12 @@ class Scheduler {
   public:
     explicit Scheduler(Engine& engine) : engine_(engine) {}
 
+    // `runner` runs the call when it is due: the owner, or a part of it that files its calls
+    // with the owner (Script::callKeeper).
     void callLater(Script& owner, std::string_view op, double due);
+    void callLater(Script& owner, std::string_view op, double due, Script& runner);
     void callRepeating(Script& owner, std::string_view op, double due, double interval);
+    void callRepeating(Script& owner, std::string_view op, double due, double interval, Script& runner);
     void cancel(const Script& owner, std::string_view op);
     void cancelAll(const Script& owner);
     bool isPending(const Script& owner, std::string_view op) const;
@@ -50,6 +54,8 @@ class Scheduler {
         double interval; // < 0: once
         std::uint64_t seq;
         bool cancelled = false;
+        std::weak_ptr<Script> runner; // when it is not the owner
+        bool separateRunner = false;
     };
     struct RoutineEntry {
         std::weak_ptr<Script> owner;

@@ -12,32 +12,36 @@ std::shared_ptr<Script> selfOf(Script& s) {
 } // namespace
 
 void Script::callLater(std::string_view operation, double delay) {
-    engine().scheduler().callLater(*this, operation, engine().clock().time() + delay);
+    engine().scheduler().callLater(keeper(), operation, engine().clock().time() + delay, *this);
 }
 
 void Script::callRepeating(std::string_view operation, double firstDelay, double interval) {
-    engine().scheduler().callRepeating(*this, operation, engine().clock().time() + firstDelay, interval);
+    engine().scheduler().callRepeating(keeper(), operation, engine().clock().time() + firstDelay, interval,
+                                       *this);
 }
 
 void Script::cancelCall(std::string_view operation) {
-    engine().scheduler().cancel(*this, operation);
+    engine().scheduler().cancel(keeper(), operation);
 }
 void Script::cancelAllCalls() {
-    engine().scheduler().cancelAll(*this);
+    engine().scheduler().cancelAll(keeper());
 }
 bool Script::isCallPending(std::string_view operation) const {
-    return object().engine().scheduler().isPending(*this, operation);
+    return object().engine().scheduler().isPending(keeper(), operation);
 }
 
 void Script::startRoutine(std::unique_ptr<Routine> routine) {
-    if (!routine || !object().activeInHierarchy()) return;
+    Script& owner = keeper();
+    if (!routine || !owner.object().activeInHierarchy()) return;
     auto keep = selfOf(*this);
+    auto keepOwner = selfOf(owner);
     if (engine().trace().traceCalls())
         engine().trace().write(
-            "call", {{"object", object().name()}, {"script", className()}, {"op", routine->name()}});
+            "call",
+            {{"object", owner.object().name()}, {"script", owner.className()}, {"op", routine->name()}});
     auto wait = routine->resume();
     if (!wait) return;
-    engine().scheduler().addRoutine(*this, std::move(routine), engine().clock().time() + *wait);
+    engine().scheduler().addRoutine(owner, std::move(routine), engine().clock().time() + *wait);
 }
 
 void Script::startRoutine(std::string name, StepRoutine::StepFn fn) {
@@ -45,7 +49,7 @@ void Script::startRoutine(std::string name, StepRoutine::StepFn fn) {
 }
 
 void Script::stopAllRoutines() {
-    engine().scheduler().dropRoutines(*this);
+    engine().scheduler().dropRoutines(keeper());
 }
 
 bool Script::invokeOperation(std::string_view operation) {

@@ -40,7 +40,15 @@ class Script : public Component {
     virtual void onFixedStep() {}
     virtual void onTriggerContact(const Contact&) {}
 
+    // The script of this object that keeps this one's delayed calls and routines, when this
+    // one is a part of it: they are filed under that script (traced with its name, cancelled
+    // with its calls) and run here. None: this script keeps its own.
+    virtual Script* callKeeper() const { return nullptr; }
+
   private:
+    Script& keeper() { return callKeeper() ? *callKeeper() : *this; }
+    const Script& keeper() const { return callKeeper() ? *callKeeper() : *this; }
+
     friend class Engine;
     bool started_ = false;
     bool queuedForStart_ = false;

@@ -1,6 +1,6 @@
 #include "tests/support/TestOption.h"
 
-#include "game/play/GameManager.h"
+#include "game/play/StopFlags.h"
 #include "platform/core/Engine.h"
 
 namespace woolly {
@@ -10,15 +10,15 @@ void TestOption::onFirstFrame() {
 }
 
 void TestOption::ClearHere() {
-    GameManager* gm = engine().findByType<GameManager>();
-    if (!gm) return;
+    auto* flags = engine().findByType<StopFlags>();
+    if (!flags) return;
     GameObject* phase = object().parent();
     GameObject* group = phase ? engine().findByName("Option" + phase->name()) : nullptr;
-    gm->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
+    flags->GiveGreenFlag(group ? group->ref() : Ref<GameObject>());
 }
 
 void TestOption::FailHere() {
-    if (GameManager* gm = engine().findByType<GameManager>()) gm->GiveRedFlag();
+    if (auto* flags = engine().findByType<StopFlags>()) flags->GiveRedFlag();
 }
 
 } // namespace woolly

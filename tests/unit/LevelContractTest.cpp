@@ -5,8 +5,8 @@
 #include "app/GameRegistry.h"
 #include "game/levels/LevelScript.h"
 #include "game/levels/LevelScripts.h"
-#include "game/levels/ScheduledOps.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ScheduledOps.h"
 #include "platform/data/SceneLibrary.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 // Delayed calls by name and waiting routines: the timing rules level scripts rely on.
+#include "platform/core/ScheduledOps.h"
+#include "platform/core/ScheduledScript.h"
 #include "tests/unit/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +182,96 @@ TEST(Routines, StepsKeepTheirRhythmAcrossFrames) {
     });
     tl.frames(120);
     EXPECT_NEAR(last - start, 1.4, 1.0 / 60 + 1e-6);
+}
+
+namespace {
+// A script whose part (on the same object) files its calls with it, as the level flow's parts
+// file theirs with the GameManager.
+struct CallKeeper : Script {};
+struct KeptPart : Script {
+    std::vector<std::string> ran;
+    void Ping() { ran.push_back("Ping"); }
+    void Pong() { ran.push_back("Pong"); }
+
+  protected:
+    Script* callKeeper() const override { return object().get<CallKeeper>(); }
+};
+struct KeptCalls : EngineFixture {
+    CallKeeper* keeper = nullptr;
+    KeptPart* part = nullptr;
+    KeptCalls() {
+        engine.registry().add<CallKeeper>("CallKeeper");
+        engine.registry().add<KeptPart>("KeptPart").op("Ping", &KeptPart::Ping).op("Pong", &KeptPart::Pong);
+        engine.trace().setTraceCalls(true);
+        GameObject* obj = engine.createObject("Keeper");
+        keeper = obj->add<CallKeeper>();
+        part = obj->add<KeptPart>();
+        frames(1);
+    }
+    std::vector<std::string> callLines() {
+        std::vector<std::string> out;
+        for (auto& l : engine.trace().lines())
+            if (l.find("\"ev\":\"call\"") != std::string::npos) out.push_back(l.substr(l.find("\"object\"")));
+        return out;
+    }
+};
+} // namespace
+
+TEST(KeptCalls, APartsCallsRunOnThePartAndAreTracedAndCancelledAsTheKeepers) {
+    {
+        // Run by the part, traced under the keeper's name; so is a routine the part starts.
+        KeptCalls kc;
+        kc.part->callLater("Ping", 0.1);
+        kc.part->startRoutine("Pong", [](int step) -> std::optional<double> {
+            if (step == 0) return 0.05;
+            return std::nullopt;
+        });
+        kc.frames(10);
+        EXPECT_EQ(kc.part->ran, (std::vector<std::string>{"Ping"}));
+        EXPECT_TRUE(kc.warnings().empty());
+        const std::string asKeeper = R"("object":"Keeper","script":"CallKeeper","op":)";
+        EXPECT_EQ(kc.callLines(), (std::vector<std::string>{asKeeper + "\"Pong\"}", asKeeper + "\"Pong\"}",
+                                                            asKeeper + "\"Ping\"}"}));
+    }
+    {
+        // The keeper's cancelAllCalls (and any part's) cancels the part's pending calls; a
+        // pending call is asked for through the part or the keeper alike.
+        KeptCalls kc;
+        kc.part->callLater("Ping", 0.1);
+        kc.part->callRepeating("Pong", 0.1, 0.1);
+        EXPECT_TRUE(kc.keeper->isCallPending("Ping"));
+        EXPECT_TRUE(kc.part->isCallPending("Pong"));
+        kc.keeper->cancelAllCalls();
+        kc.frames(20);
+        EXPECT_TRUE(kc.part->ran.empty());
+        kc.part->callLater("Ping", 0.1);
+        kc.part->cancelCall("Ping");
+        EXPECT_FALSE(kc.keeper->isCallPending("Ping"));
+        kc.frames(20);
+        EXPECT_TRUE(kc.part->ran.empty());
+    }
+}
+
+namespace scheduler_test {
+// Not a level script: it names its delayed calls by member function, one of them unregistered.
+struct ByMember : ScheduledScript {
+    void Registered() {}
+    void Forgotten() {}
+
+  protected:
+    void onFirstFrame() override {
+        later<&ByMember::Registered>(1);
+        later<&ByMember::Forgotten>(1);
+    }
+};
+} // namespace scheduler_test
+
+TEST(ScheduledOps, AnyScriptThatSchedulesByMemberHasItsUnregisteredOperationsFound) {
+    ComponentRegistry registry;
+    registry.add<scheduler_test::ByMember>("TestByMember")
+        .op("Registered", &scheduler_test::ByMember::Registered);
+    EXPECT_EQ(
+        ScheduledOps::check(registry),
+        std::vector<std::string>{"scripts: TestByMember: schedules &scheduler_test::ByMember::Forgotten, "
+                                 "which is not one of its registered operations"});
 }

@@ -1,6 +1,6 @@
-#include "game/levels/ScheduledOps.h"
+#include "platform/core/ScheduledOps.h"
 
-#include "game/levels/LevelScriptRules.h"
+#include "platform/core/ScheduledScript.h"
 
 namespace woolly {
 
@@ -23,8 +23,10 @@ const std::vector<ScheduledOps::Use>& ScheduledOps::all() {
 std::vector<std::string> ScheduledOps::check(const ComponentRegistry& registry) {
     std::vector<std::string> problems;
     for (const ComponentClass* cls : registry.all()) {
-        if (!LevelScriptRules::of(*cls)) continue;
-        for (const std::string& fn : unregistered(*cls, *cls->make()))
+        if (!cls->isScript) continue;
+        const std::shared_ptr<Component> instance = cls->make();
+        if (!dynamic_cast<const ScheduledScript*>(instance.get())) continue;
+        for (const std::string& fn : unregistered(*cls, *instance))
             problems.push_back("scripts: " + cls->name + ": schedules " + fn +
                                ", which is not one of its registered operations");
     }

@@ -10,10 +10,11 @@
 
 namespace woolly {
 
-// Every operation that a level script schedules (delayed, repeating, cancelled, or as the
-// name of a waiting routine), collected from the code itself when the program starts: a level
-// script names the operation by its member function (`later<&Level5::FailHere>(0.1)`), and
-// each such use is noted here. `check` then finds every use that its class did not register,
+// Every operation that a script schedules by member function (ScheduledScript: the level
+// scripts and the parts of the level flow; delayed, repeating, cancelled, or as the name of a
+// waiting routine), collected from the code itself when the program starts: the script names
+// the operation by its member function (`later<&Level5::FailHere>(0.1)`), and each such use is
+// noted here. `check` then finds every use that its class did not register,
 // so a wrong name is found before any level is played.
 class ScheduledOps {
   public:
@@ -25,7 +26,7 @@ class ScheduledOps {
 
     static std::size_t note(Use use);
     static const std::vector<Use>& all();
-    // One line per operation a registered level script schedules but does not register.
+    // One line per operation a registered script schedules but does not register.
     static std::vector<std::string> check(const ComponentRegistry& registry);
     // The operations that `instance` (of class `cls`) schedules but its class does not register.
     static std::vector<std::string> unregistered(const ComponentClass& cls, const Component& instance);
