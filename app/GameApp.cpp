@@ -8,6 +8,7 @@
 #include "platform/core/MessageLine.h"
 #include "platform/core/ScheduledOps.h"
 #include "platform/core/StartProfile.h"
+#include "platform/data/TextTable.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RunnerScript.h"
@@ -96,6 +97,21 @@ int checkData(GameSetup& game) {
     return problems.empty() ? 0 : 1;
 }
 
+// woolly --texts: the whole table in one language, for translators and reviews.
+int printTexts(const CommandLine& cl, const fs::path& assets) {
+    TextTable table;
+    std::string problem;
+    if (!table.loadFile(assets / "texts" / "texts.json",
+                        (assets.filename() / "texts" / "texts.json").generic_string(), &problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 2;
+    }
+    const std::string language = cl.language.empty() ? TextTable::kEnglish : cl.language;
+    for (const auto& [key, text] : table.entries(language))
+        std::printf("%s\t%s\n", key.c_str(), text.c_str());
+    return 0;
+}
+
 } // namespace
 
 int runGame(int argc, char** argv, const GameContent& content) {
@@ -115,6 +131,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
         std::fputs(commandLineHelp().c_str(), stdout);
         return 0;
     }
+    if (cl.printTexts) return printTexts(cl, assetFolder(cl, argv[0]));
     // Without --headless (or --script) the game plays in a window.
     const bool window = !cl.headless && !cl.checkData;
     if (window) {
@@ -190,6 +207,8 @@ int runGame(int argc, char** argv, const GameContent& content) {
         MessageLine::print(stderr, storeProblem);
         engine.warn(storeProblem);
     }
+    // A window speaks the desktop's language; a headless run English, unless told otherwise.
+    game.chooseLanguage(window ? TextTable::fromEnvironment() : std::string());
     profile.mark("preference store");
 
     if (window) {

@@ -2,6 +2,7 @@
 
 #include "app/GameRegistry.h"
 #include "game/levels/LevelContract.h"
+#include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ads/AdsSetup.h"
 #include "platform/anim/AnimationSetup.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/sdl/FontCache.h"
 #include "platform/skeletal/SkeletalSystem.h"
+#include "platform/ui/TextKeyCheck.h"
 
 namespace woolly {
 
@@ -49,6 +51,13 @@ bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpene
     content.addTo(engine_.registry(), library_);
     if (!library_.open(error)) return false;
     engine_.setScenes(&library_);
+    {
+        const std::filesystem::path file = assets_ / "texts" / "texts.json";
+        std::string problem;
+        if (!engine_.texts().loadFile(file, (assets_.filename() / "texts" / "texts.json").generic_string(),
+                                      &problem))
+            mediaProblems_.push_back(problem);
+    }
     profile.mark("classes and scene library");
     AudioSystem::install(engine_, assets_, openAudio, &mediaProblems_);
     profile.mark("sound");
@@ -91,6 +100,8 @@ std::vector<std::string> GameSetup::checkData() {
     add(SkeletalSystem::of(engine_).rigs().checkAll(
         [this](const std::string& name) { return library_.assetExists(FieldKind::Sprite, name); }));
     add(checkConfigFiles(library_.root()));
+    add(engine_.texts().check());
+    add(checkTextKeys(engine_, library_));
     add(mediaProblems_);
     add(library_.checkAll(engine_));
     add(LevelContract::checkGame(engine_, library_));
@@ -108,6 +119,18 @@ void GameSetup::usePreferences(std::unique_ptr<PreferenceStore> store) {
             "pref", {{"key", e.key}, {"type", std::string(prefTypeName(e.type))}, {"value", value}});
     });
     engine_.setPrefs(prefs_.get());
+}
+
+std::string GameSetup::chooseLanguage(const std::string& device) {
+    std::string code = commandLine_.language;
+    if (code.empty()) {
+        const std::string saved = engine_.prefs().readString(PrefKeys::Language);
+        if (TextTable::findLanguage(saved)) code = saved;
+    }
+    if (code.empty()) code = device;
+    if (!TextTable::findLanguage(code)) code = TextTable::kEnglish;
+    engine_.texts().setLanguage(code);
+    return code;
 }
 
 void GameSetup::closePreferences() {

@@ -50,6 +50,9 @@ class GameSetup {
 
     // The preference store from now on; every write is traced as a `pref` line.
     void usePreferences(std::unique_ptr<PreferenceStore> store);
+    // The run's language: --lang, else the one the player chose in the settings (stored), else
+    // `device` (the desktop's locale, the browser's languages; "" headless), else English.
+    std::string chooseLanguage(const std::string& device);
     // Lets go of the preference store (before the run's end, while the engine still lives).
     void closePreferences();
 

@@ -6,6 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPreferenceStore.h"
+#include "platform/data/TextTable.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/VideoLayer.h"
 #include "platform/render/Camera.h"
@@ -23,13 +24,15 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace woolly;
 
 namespace {
 
 // The page's address may ask for a browser test run: ?test (every frame 1/60 s of game time,
-// ads in game time, the trace kept for the test to read), &seed=N, &scene=NAME, &hold=TEXT (the
+// ads in game time, the trace kept for the test to read), &seed=N, &scene=NAME, &lang=CODE, &hold=TEXT (the
 // game holds after the first frame whose trace has a line containing TEXT).
 // clang-format off
 EM_JS(int, webTestMode, (), { return new URLSearchParams(location.search).has("test") ? 1 : 0; });
@@ -43,6 +46,18 @@ EM_JS(int, webSeed, (), {
 // clang-format off
 EM_JS(char*, webParam, (const char* name), {
     const s = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
+    const n = lengthBytesUTF8(s) + 1;
+    const p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+// clang-format on
+
+// The player's languages as the browser lists them, most wanted first, joined by commas.
+// clang-format off
+EM_JS(char*, webLanguages, (), {
+    const list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    const s = list.join(",");
     const n = lengthBytesUTF8(s) + 1;
     const p = _malloc(n);
     stringToUTF8(s, p, n);
@@ -102,6 +117,7 @@ int main() {
     cl.seed = static_cast<std::uint64_t>(webSeed());
     // A test counts the ad network's timings in game time, as a headless run does.
     cl.headless = test;
+    if (const std::string lang = param("lang"); TextTable::findLanguage(lang)) cl.language = lang;
     game = new Game;
     game->setup = std::make_unique<GameSetup>(cl, WOOLLY_ASSET_DIR, true);
     GameSetup& setup = *game->setup;
@@ -137,6 +153,25 @@ int main() {
         engine.warn(storeProblem);
     }
     setup.usePreferences(std::move(store));
+    // The language the player chose, else the browser's (a test run: English, or &lang=CODE).
+    std::string device;
+    if (!test) {
+        char* languages = webLanguages();
+        std::vector<std::string> list;
+        std::string item;
+        for (const char* c = languages; *c; ++c) {
+            if (*c == ',') {
+                list.push_back(item);
+                item.clear();
+            } else {
+                item += *c;
+            }
+        }
+        list.push_back(item);
+        std::free(languages);
+        device = TextTable::fromLocales(list);
+    }
+    setup.chooseLanguage(device);
 
     std::string first = setup.library().hasScene("_Splash") ? "_Splash" : "_Gallery";
     if (!sceneAsked.empty() && setup.library().hasScene(sceneAsked)) first = sceneAsked;

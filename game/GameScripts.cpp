@@ -4,6 +4,7 @@
 #include "game/ads/demoads.h"
 #include "game/gallery/ArtGallery.h"
 #include "game/home/HomeController.h"
+#include "game/home/LanguageChoice.h"
 #include "game/home/LayerManager.h"
 #include "game/home/LevelController.h"
 #include "game/home/NextLevelLabel.h"
@@ -154,6 +155,9 @@ void registerGameScripts(ComponentRegistry& registry) {
     registry.add<Other_UI>("Other_UI").field("Banner_ads", &Other_UI::Banner_ads);
     registry.add<LayerManager>("LayerManager");
     registry.add<NextLevelLabel>("NextLevelLabel");
+    registry.add<LanguageChoice>("LanguageChoice")
+        .field("Label", &LanguageChoice::Label)
+        .op("Next", &LanguageChoice::Next);
 
     registry.add<SelfController>("SelfController")
         .field("Customise", &SelfController::Customise)

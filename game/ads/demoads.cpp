@@ -39,9 +39,10 @@ void demoads::RequestVideo() {
 void demoads::ShowAd(const std::string& name) {
     if (!rewardedAd || !rewardedAd->isLoaded()) {
         if (engine().activeSceneIndex() == 0) {
-            if (auto* item = engine().findByType<SelfController>()) item->AlertOf("Video Ad Not Ready!");
+            if (auto* item = engine().findByType<SelfController>())
+                item->AlertOf(engine().texts().text("toast.video_not_ready"));
         } else if (auto* navigation = engine().findByType<LevelNavigation>()) {
-            navigation->AlertOf("Video Ad Not Ready!");
+            navigation->AlertOf(engine().texts().text("toast.video_not_ready"));
         }
         return;
     }

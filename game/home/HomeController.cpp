@@ -89,7 +89,7 @@ void HomeController::onFrame() {
     PreferenceStore& prefs = engine().prefs();
     if (Text* coins = CoinText.get()) coins->setText(std::to_string(prefs.readInt(PrefKeys::Coins)));
     if (Text* sheep = ClearedSheepText.get()) {
-        sheep->setText("( " + std::to_string(totalClearedSheeps()) + " / 10 )");
+        sheep->setTextKey("home.sheep_count", {std::to_string(totalClearedSheeps()), "10"});
     } else if (GameObject* found = engine().tryFindByName("ClearedSheepText")) {
         ClearedSheepText = found->getRef<Text>();
     }

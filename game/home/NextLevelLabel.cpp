@@ -7,17 +7,18 @@
 
 namespace woolly {
 
-std::string NextLevelLabel::captionFor(int level, int displayLevel, bool crossed20) {
+int NextLevelLabel::levelShown(int level, int displayLevel, bool crossed20) {
     const int n = crossed20 ? displayLevel : level;
-    return "Level " + std::to_string(n < 1 ? 1 : n);
+    return n < 1 ? 1 : n;
 }
 
 void NextLevelLabel::onEnable() {
     Text* text = object().get<Text>();
     if (!text) return;
     PreferenceStore& prefs = engine().prefs();
-    text->setText(captionFor(prefs.readInt(PrefKeys::Level), prefs.readInt(PrefKeys::DisplayLevelInt),
-                             prefs.readString(PrefKeys::IsCrossed20) == PrefKeys::Yes));
+    const int n = levelShown(prefs.readInt(PrefKeys::Level), prefs.readInt(PrefKeys::DisplayLevelInt),
+                             prefs.readString(PrefKeys::IsCrossed20) == PrefKeys::Yes);
+    text->setTextKey("home.level_n", {std::to_string(n)});
 }
 
 } // namespace woolly

@@ -57,7 +57,7 @@ GameObject* LevelFlowPart::takeTappedButton(Ref<GameObject>& into) const {
 
 bool LevelFlowPart::onlineOrToast() const {
     if (Reachability::of(engine()).online()) return true;
-    if (auto* navigation = part<LevelNavigation>()) navigation->AlertOf("Not Internet Connection!");
+    if (auto* navigation = part<LevelNavigation>()) navigation->AlertOf(engine().texts().text("toast.no_internet_level"));
     return false;
 }
 

@@ -77,14 +77,9 @@ void SelfController::CheckForAvailibility() {
         if (count < SelfAdValue) {
             if (GameObject* button = showOnly("AdBuyButton", &SelfController::BuyFromAd))
                 if (GameObject* label = button->child(1))
-                    if (auto* t = label->get<Text>()) {
-                        std::string progress = "(";
-                        progress += std::to_string(count);
-                        progress += '/';
-                        progress += std::to_string(SelfAdValue);
-                        progress += ')';
-                        t->setText(progress);
-                    }
+                    if (auto* t = label->get<Text>())
+                        t->setTextKey("shop.video_progress",
+                                      {std::to_string(count), std::to_string(SelfAdValue)});
             return;
         }
         {
@@ -120,7 +115,7 @@ void SelfController::BuyFromCoin() {
     PreferenceStore& prefs = engine().prefs();
     const int coins = prefs.readInt(PrefKeys::Coins);
     if (coins < SelfCoinValue) {
-        AlertOf("Not Enough Coins!");
+        AlertOf(engine().texts().text("toast.not_enough_coins"));
         return;
     }
     {
@@ -138,7 +133,7 @@ void SelfController::BuyFromCoin() {
 
 void SelfController::BuyFromAd() {
     if (!Reachability::of(engine()).online()) {
-        AlertOf("No Internet Connection!");
+        AlertOf(engine().texts().text("toast.no_internet_shop"));
         return;
     }
     if (auto* home = engine().findByType<HomeController>()) home->StartRewardAdForBuySheep(object().ref());

@@ -77,8 +77,13 @@ bool StoreScroll::nearMid(const GameObject& item) const {
 
 void StoreScroll::becomeMiddle(GameObject& item) {
     MiddleObj = item.ref();
-    if (Text* name = NameText.get())
-        if (auto* image = item.get<Image>()) name->setText(image->sprite().name);
+    if (Text* name = NameText.get()) {
+        // The sheep's name in the run's language; a shop item the table does not name shows its picture's.
+        if (const std::string key = "sheep." + PrefKeys::sheepOfItem(item.name()); engine().texts().has(key))
+            name->setTextKey(key);
+        else if (auto* image = item.get<Image>())
+            name->setText(image->sprite().name);
+    }
     if (auto* shop = item.get<SelfController>()) shop->CheckForAvailibility();
 }
 

@@ -12,6 +12,9 @@ struct PrefKeys {
     static constexpr const char* SoundPref = "SoundPref";
     static constexpr const char* MusicPref = "MusicPref";
     static constexpr const char* HapticPref = "HapticPref";
+    // The language the player chose in the settings (a code: "en", "pt-BR", "zh-Hans"); missing
+    // until a choice is made, and then the device's language is used.
+    static constexpr const char* Language = "Language";
     // Progress.
     static constexpr const char* Level = "Level";                     // highest playable level, 1..21
     static constexpr const char* DisplayLevelInt = "DisplayLevelInt"; // level number shown to the player

@@ -2,6 +2,7 @@
 
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
+#include "platform/data/TextTable.h"
 
 #include <cmath>
 #include <cstdint>
@@ -46,7 +47,8 @@ const IntRule* intRule(const std::string& key) {
 }
 
 bool isStringKey(const std::string& key) {
-    return key == PrefKeys::CurrentSheep || key == PrefKeys::IsCrossed20 || family(key, "Sheep", true);
+    return key == PrefKeys::CurrentSheep || key == PrefKeys::Language || key == PrefKeys::IsCrossed20 ||
+           family(key, "Sheep", true);
 }
 
 const char* typeName(PrefType type) {
@@ -84,6 +86,8 @@ std::string PrefRules::check(const PrefEntry& entry, const PrefLookup& stored) {
                             (rule->max == kNoLimit ? " or more" : " to " + std::to_string(rule->max));
         return "holds " + std::to_string(entry.intValue) + ", outside its range " + range;
     }
+    if (entry.key == PrefKeys::Language && !TextTable::findLanguage(entry.stringValue))
+        return "holds \"" + entry.stringValue + "\", not a language the game speaks";
     if (expected == PrefType::Float && !(std::isfinite(entry.floatValue) && entry.floatValue >= 0))
         return "holds " + std::to_string(entry.floatValue) + ", not a gift meter of 0 or more";
     if (expected == PrefType::Float && !giftMeterStep(entry.floatValue))

@@ -47,6 +47,14 @@ Text& makeText(Engine& engine, const char* name, GameObject& parent, const std::
     return *t;
 }
 
+// A text of the table (TextTable), in the run's language.
+Text& makeKeyedText(Engine& engine, const char* name, GameObject& parent, const char* key, float fontSize,
+                    Color color) {
+    Text& t = makeText(engine, name, parent, "", fontSize, color);
+    t.setTextKey(key);
+    return t;
+}
+
 } // namespace
 
 AdOverlay::AdOverlay(Engine& engine, AdNetwork& network) : engine_(engine), network_(network.link()) {}
@@ -85,7 +93,7 @@ GameObject& AdOverlay::build() {
         look->setColor(kBannerColor);
         // Taps on the strip go through: a test banner never keeps the player from a button.
         look->setRaycastTarget(false);
-        makeText(engine_, "AdBannerLabel", strip, "Test ad", 40, kBannerTextColor);
+        makeKeyedText(engine_, "AdBannerLabel", strip, "ad.banner", 40, kBannerTextColor);
         strip.setActive(false);
         banners_[static_cast<int>(place)] = strip.ref();
     }
@@ -95,7 +103,9 @@ GameObject& AdOverlay::build() {
     screen.add<Image>()->setColor(kScreenColor);
     GameObject& titleBox = makeRect(engine_, "AdTitleBox", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                     {1600, 160}, {0, 80});
-    title_ = makeText(engine_, "AdTitle", titleBox, "Test ad", 90, kScreenTextColor).object().getRef<Text>();
+    title_ = makeKeyedText(engine_, "AdTitle", titleBox, "ad.banner", 90, kScreenTextColor)
+                 .object()
+                 .getRef<Text>();
     GameObject& countBox = makeRect(engine_, "AdCountdownBox", screen, {0.5f, 0.5f}, {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {1200, 100}, {0, -80});
     countdown_ = makeText(engine_, "AdCountdown", countBox, "", 60, kScreenTextColor).object().getRef<Text>();
@@ -132,8 +142,7 @@ void AdOverlay::showFullScreen(const FullScreenAd& ad) {
     GameObject* screen = screen_.get();
     if (!screen) return;
     const bool video = ad.kind() == AdKind::Rewarded;
-    if (Text* title = title_.get())
-        title->setText(video ? "Test ad: rewarded video" : "Test ad: interstitial");
+    if (Text* title = title_.get()) title->setTextKey(video ? "ad.rewarded" : "ad.interstitial");
     if (Text* count = countdown_.get()) count->object().setActive(video);
     shownSecond_ = -1;
     if (video) updateFullScreen(ad, 0);
@@ -151,7 +160,7 @@ void AdOverlay::setCountdown(double secondsLeft) {
     const int whole = secondsLeft <= 0 ? 0 : static_cast<int>(std::ceil(secondsLeft - 1e-6));
     if (whole == shownSecond_) return;
     shownSecond_ = whole;
-    if (Text* count = countdown_.get()) count->setText("Reward in " + std::to_string(whole) + " s");
+    if (Text* count = countdown_.get()) count->setTextKey("ad.reward_in", {std::to_string(whole)});
 }
 
 void AdOverlay::hideFullScreen() {

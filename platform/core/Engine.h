@@ -8,6 +8,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/Script.h"
 #include "platform/core/Trace.h"
+#include "platform/data/TextTable.h"
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ class Engine {
     const ComponentRegistry& registry() const { return registry_; }
 
     PreferenceStore& prefs();
+    // The texts players read, in the language of the run (assets/texts/texts.json).
+    TextTable& texts() { return texts_; }
+    const TextTable& texts() const { return texts_; }
     void setPrefs(PreferenceStore* store) { prefs_ = store; }
 
     void setScenes(SceneSource* scenes) { scenes_ = scenes; }
@@ -176,6 +180,7 @@ class Engine {
     Clock clock_;
     Random random_;
     Trace trace_;
+    TextTable texts_;
     Scheduler scheduler_;
     ComponentRegistry registry_;
     PreferenceStore* prefs_ = nullptr;

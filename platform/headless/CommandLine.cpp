@@ -1,5 +1,6 @@
 #include "platform/headless/CommandLine.h"
 
+#include "platform/data/TextTable.h"
 #include "platform/headless/RunnerScript.h"
 
 #include <algorithm>
@@ -69,6 +70,17 @@ constexpr CommandLineOption kOptions[] = {
      [](CommandLine& cl, const std::string&) { return cl.checkData = true; }},
     {"--assets", "DIR", "the asset folder (default: assets/ next to the binary, else the source tree's)",
      "needs a value", [](CommandLine& cl, const std::string& v) { return text(v, cl.assetDir); }},
+    {"--lang", "CODE",
+     "the language: en, es, pt-BR, fr, de, it, ru, tr, ja, ko, zh-Hans (default: the one chosen in "
+     "the settings, else the desktop's locale; headless, English)",
+     "takes en, es, pt-BR, fr, de, it, ru, tr, ja, ko or zh-Hans",
+     [](CommandLine& cl, const std::string& v) {
+         if (!TextTable::findLanguage(v)) return false;
+         cl.language = v;
+         return true;
+     }},
+    {"--texts", nullptr, "print every text of the language (--lang, default en) as KEY<TAB>TEXT lines, exit",
+     "", [](CommandLine& cl, const std::string&) { return cl.printTexts = true; }},
     {"--window", "WxH", "the window's first size in pixels (default 1280x720)",
      "needs a size such as 1920x1080, each side from 16 to 16384",
      [](CommandLine& cl, const std::string& v) {
@@ -107,6 +119,7 @@ std::string commandLineUsage() {
     return "usage: woolly                          play in a window\n"
            "       woolly --headless [options]     run without a window, driven by --script\n"
            "       woolly --check-data [--assets DIR]\n"
+           "       woolly --texts [--lang CODE]\n"
            "       woolly --help\n";
 }
 

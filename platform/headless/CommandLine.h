@@ -24,6 +24,8 @@ struct CommandLine {
     bool adsFill = true;
     bool videoWatch = true;
     bool checkData = false;
+    std::string language; // --lang; empty: the stored choice, the device's or English
+    bool printTexts = false;
     std::string assetDir;
     int windowWidth = 1280; // the window's first size
     int windowHeight = 720;

@@ -15,6 +15,7 @@ Text::Text() {
 void Text::bind(ComponentRegistry& registry) {
     registry.add<Text>("Text")
         .field("text", &Text::text_)
+        .field("key", &Text::key_)
         .field("fontSize", &Text::fontSize_)
         .field("color", &Text::color_)
         .field("bold", &Text::bold_)
@@ -26,13 +27,40 @@ void Text::bind(ComponentRegistry& registry) {
         .field("raycastTarget", &Text::raycastTarget_);
 }
 
+const std::string& Text::text() const {
+    resolve();
+    return text_;
+}
+
+void Text::resolve() const {
+    if (key_.empty()) return;
+    const TextTable& table = engine().texts();
+    if (resolved_ && resolvedSerial_ == table.serial()) return;
+    text_ = table.format(key_, args_);
+    resolvedSerial_ = table.serial();
+    resolved_ = true;
+}
+
 void Text::setText(const std::string& text) {
+    key_.clear();
+    args_.clear();
     if (text == text_) return;
     text_ = text;
     engine().trace().write("text", {{"object", object().name()}, {"text", text_}});
 }
 
+void Text::setTextKey(std::string key, std::vector<std::string> args) {
+    resolve();
+    const std::string before = text_;
+    key_ = std::move(key);
+    args_ = std::move(args);
+    resolved_ = false;
+    resolve();
+    if (text_ != before) engine().trace().write("text", {{"object", object().name()}, {"text", text_}});
+}
+
 void Text::build(const UIDrawContext& ctx) {
+    resolve();
     if (text_.empty()) return;
     const Vec2 lo = rectMin(), size = rectSize();
     TextDrawer::Request r;

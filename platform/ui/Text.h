@@ -2,8 +2,10 @@
 
 #include "platform/ui/Graphic.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace woolly {
 
@@ -15,13 +17,21 @@ class PixelBuffer;
 // canvas units. An outline of `outlineWidth` canvas units in `outlineColor` goes round each
 // letter when `outline` is on. Each change of the content writes a `text` trace line
 // {object, text}. Texts do not stop taps unless raycastTarget is set.
+//
+// A text the player reads names its key in the text table (`key`, see TextTable) instead of
+// holding its words: it shows the key's text in the run's language, and again in the new one
+// when the language changes (drawn anew, with no trace line: the data set it, not the game).
+// setText puts plain content in place of the key; setTextKey puts a key, with what fills its
+// "{0}", "{1}" places, and traces the text it comes to in the run's language.
 class Text : public Graphic {
   public:
     Text();
     static void bind(ComponentRegistry& registry);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
     void setText(const std::string& text);
+    void setTextKey(std::string key, std::vector<std::string> args = {});
+    const std::string& key() const { return key_; }
     float fontSize() const { return fontSize_; }
     void setFontSize(float size) { fontSize_ = size; }
     bool bold() const { return bold_; }
@@ -38,7 +48,14 @@ class Text : public Graphic {
     void build(const UIDrawContext& ctx) override;
 
   private:
-    std::string text_;
+    // The key's text in the run's language, when it changed since the last look.
+    void resolve() const;
+
+    mutable std::string text_;
+    std::string key_;
+    std::vector<std::string> args_;
+    mutable std::uint64_t resolvedSerial_ = 0;
+    mutable bool resolved_ = false;
     float fontSize_ = 40;
     bool bold_ = false;
     bool outline_ = false;

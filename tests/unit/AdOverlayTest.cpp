@@ -1,5 +1,6 @@
 #include "platform/ads/AdOverlay.h"
 
+#include "EngineTestSupport.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -31,6 +32,7 @@ struct OverlayFixture : ::testing::Test {
     int gameTaps = 0;
 
     OverlayFixture() {
+        test::useGameTexts(engine);
         engine.trace().setEnabled(true);
         AdUnitConfig units;
         units.setUnitId(AdKind::Banner, "ca-app-pub-0000000000000000/1111111111");

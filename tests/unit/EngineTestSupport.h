@@ -8,6 +8,13 @@
 
 namespace woolly::test {
 
+// The game's text table (assets/texts/texts.json) in the engine, in English, as a run of the
+// game has it: fixtures that build the game's scenes without GameSetup show the game's texts.
+inline void useGameTexts(Engine& engine) {
+    std::string problem;
+    engine.texts().loadFile(std::string(WOOLLY_ASSET_DIR) + "/texts/texts.json", "texts.json", &problem);
+}
+
 // A script that writes every engine call it gets into a shared journal, so tests can pin
 // the order of the lifecycle, delayed calls and routines.
 class Recorder : public Script {

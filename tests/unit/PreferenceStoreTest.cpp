@@ -572,6 +572,10 @@ const std::vector<BadEntryCase>& badEntryCases() {
          "entry 'GiftFill' holds nan, not a gift meter of 0 or more"},
         {"a level kept as text", "INSERT INTO prefs VALUES ('Level', 2, 'twelve');",
          "entry 'Level' holds text where the game keeps a whole number"},
+        {"a language the game does not speak", "INSERT INTO prefs VALUES ('Language', 2, 'klingon');",
+         "entry 'Language' holds \"klingon\", not a language the game speaks"},
+        {"a language kept as a number", "INSERT INTO prefs VALUES ('Language', 0, 3);",
+         "entry 'Language' holds a whole number where the game keeps text"},
         {"three at once",
          "INSERT INTO prefs VALUES ('SheepGift', 0, 9); INSERT INTO prefs VALUES ('SoundPref', 0, 2);"
          "INSERT INTO prefs VALUES ('Sheep4', 0, 1);",

@@ -380,7 +380,10 @@ TEST(RunnerHelp, ListsEveryActionAndOptionTheParsersAccept) {
             shown += std::string(" ") + option.value;
             // A number, else the first of the words the option takes, else a name.
             const std::string v = option.value;
-            args.push_back(v == "N" || v == "S" ? "1" : v == "WxH" ? "1920x1080" : v.substr(0, v.find('|')));
+            args.push_back(v == "N" || v == "S" ? "1"
+                           : v == "WxH"         ? "1920x1080"
+                           : v == "CODE"        ? "pt-BR"
+                                                : v.substr(0, v.find('|')));
         }
         EXPECT_NE(help.find(shown + "  "), std::string::npos) << option.name;
         std::vector<const char*> argv;

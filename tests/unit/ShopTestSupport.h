@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineTestSupport.h"
 #include "app/GameRegistry.h"
 #include "game/home/HomeController.h"
 #include "game/shop/SelfController.h"
@@ -40,6 +41,7 @@ struct ShopFixture {
         std::string error;
         EXPECT_TRUE(library.open(&error)) << error;
         engine.setScenes(&library);
+        useGameTexts(engine);
         PreferenceStore& store = engine.prefs();
         store.writeInt("DefaultPref", 1);
         store.writeString("Sheep1", "IsAvailable");
