@@ -13,7 +13,10 @@
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/sdl/FontCache.h"
 #include "platform/skeletal/SkeletalSystem.h"
+#include "platform/ui/TextDrawer.h"
 #include "platform/ui/TextKeyCheck.h"
+
+#include <cstdio>
 
 namespace woolly {
 
@@ -90,6 +93,35 @@ bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpene
     return true;
 }
 
+namespace {
+
+// Every text of the table in every language, regular and bold, must be drawn whole by one
+// face (the game's own, else a Noto face): a letter no face has is one line naming the key,
+// the language and the letter.
+std::vector<std::string> checkTextGlyphs(const TextTable& table) {
+    std::vector<std::string> out;
+    TextDrawer* drawer = TextDrawer::current();
+    if (!drawer || !drawer->available()) return out;
+    for (const TextTable::Language& l : TextTable::languages())
+        for (const auto& [key, text] : table.entries(l.code))
+            for (bool bold : {false, true}) {
+                // The places hold numbers (a sheep's name is a text of its own).
+                const std::u32string missing =
+                    drawer->lacking(TextTable::fill(text, std::vector<std::string>(10, "0123456789")), bold, l.code);
+                if (missing.empty()) continue;
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing[0]));
+                out.push_back(
+                    table.fileName() + ": /texts/" + key + "/" + l.code + ": no font has " + code +
+                    (bold ? " in bold" : "") +
+                    (missing.size() > 1 ? " (and " + std::to_string(missing.size() - 1) + " more)" : ""));
+                break;
+            }
+    return out;
+}
+
+} // namespace
+
 std::vector<std::string> GameSetup::checkData() {
     auto problems = video_->problems();
     auto add = [&problems](const std::vector<std::string>& more) {
@@ -102,6 +134,7 @@ std::vector<std::string> GameSetup::checkData() {
     add(checkConfigFiles(library_.root()));
     add(engine_.texts().check());
     add(checkTextKeys(engine_, library_));
+    add(checkTextGlyphs(engine_.texts()));
     add(mediaProblems_);
     add(library_.checkAll(engine_));
     add(LevelContract::checkGame(engine_, library_));

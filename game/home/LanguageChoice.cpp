@@ -16,9 +16,8 @@ void LanguageChoice::onEnable() {
 }
 
 void LanguageChoice::showName() {
-    if (Text* label = Label.get())
-        if (const TextTable::Language* l = TextTable::findLanguage(engine().texts().language()))
-            label->setText(l->name);
+    // Each language by its own name, the same in every language ("language.de": "Deutsch").
+    if (Text* label = Label.get()) label->setTextKey("language." + engine().texts().language());
 }
 
 void LanguageChoice::Next() {

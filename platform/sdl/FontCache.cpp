@@ -61,18 +61,67 @@ FontCache::~FontCache() {
     if (ok_) TTF_Quit();
 }
 
+namespace {
+
+// The faces, the game's own first: its file names, regular and bold, and the folder Debian keeps it in.
+struct FaceFiles {
+    const char *regular, *bold, *system;
+};
+constexpr FaceFiles kFaces[] = {
+    {"Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf", "/usr/share/fonts/truetype/comfortaa"},
+    {"NotoSansCJKJP-Regular.otf", "NotoSansCJKJP-Bold.otf", nullptr},
+    {"NotoSansCJKKR-Regular.otf", "NotoSansCJKKR-Bold.otf", nullptr},
+    {"NotoSansCJKSC-Regular.otf", "NotoSansCJKSC-Bold.otf", nullptr},
+};
+constexpr int kJP = 1, kKR = 2, kSC = 3;
+
+std::u32string decode(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+        out += cp;
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<int> FontCache::facesFor(const std::string& language) {
+    if (language == "ja") return {0, kJP, kSC, kKR};
+    if (language == "ko") return {0, kKR, kJP, kSC};
+    return {0, kSC, kJP, kKR};
+}
+
 bool FontCache::init() {
     if (tried_) return ok_;
     tried_ = true;
-    std::filesystem::path dir = "/usr/share/fonts/truetype/comfortaa";
-    if (const char* env = std::getenv("WOOLLY_FONT_DIR"); env && *env) dir = env;
-    regularPath_ = (dir / "Comfortaa-Regular.ttf").string();
-    boldPath_ = (dir / "Comfortaa-Bold.ttf").string();
-    if (!std::filesystem::exists(regularPath_)) {
-        std::fprintf(stderr, "woolly: %s: font not found; text is not drawn\n", regularPath_.c_str());
+    std::vector<std::filesystem::path> folders;
+    if (const char* env = std::getenv("WOOLLY_FONT_DIR"); env && *env) folders.emplace_back(env);
+#ifdef WOOLLY_BUILT_FONT_DIR
+    folders.emplace_back(WOOLLY_BUILT_FONT_DIR);
+#endif
+    auto find = [&](const char* file, const char* system) {
+        std::vector<std::filesystem::path> where = folders;
+        if (system) where.emplace_back(system);
+        for (const auto& folder : where)
+            if (std::error_code ec; std::filesystem::exists(folder / file, ec))
+                return (folder / file).string();
+        return std::string();
+    };
+    for (const FaceFiles& f : kFaces) {
+        std::string regular = find(f.regular, f.system), bold = find(f.bold, f.system);
+        if (bold.empty()) bold = regular;
+        paths_.emplace_back(regular, bold);
+    }
+    if (paths_[0].first.empty()) {
+        std::fprintf(stderr, "woolly: %s: font not found; text is not drawn\n", kFaces[0].regular);
         return false;
     }
-    if (!std::filesystem::exists(boldPath_)) boldPath_ = regularPath_;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         std::fprintf(stderr, "woolly: cannot start the font renderer: %s\n", TTF_GetError());
         return false;
@@ -85,11 +134,13 @@ bool FontCache::available() {
     return init();
 }
 
-TTF_Font* FontCache::font(int pixelSize, bool bold, int outline) {
-    const auto key = std::make_tuple(pixelSize, bold, outline);
+TTF_Font* FontCache::font(int face, int pixelSize, bool bold, int outline) {
+    const auto key = std::make_tuple(face, pixelSize, bold, outline);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+    const std::string& path =
+        bold ? paths_[static_cast<std::size_t>(face)].second : paths_[static_cast<std::size_t>(face)].first;
+    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
     if (f) {
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(f, outline);
@@ -98,10 +149,60 @@ TTF_Font* FontCache::font(int pixelSize, bool bold, int outline) {
     return f;
 }
 
+int FontCache::faceFor(const std::u32string& text, bool bold, const std::string& language,
+                       std::u32string* missing) {
+    // The letters no face tried so far has; failing a face that has them all, those decide.
+    std::u32string noneHas;
+    bool first = true;
+    for (int face : facesFor(language)) {
+        TTF_Font* probe = font(face, 16, bold, 0);
+        if (!probe) continue;
+        std::u32string lacks;
+        for (char32_t c : text)
+            if (c >= 0x20 && !TTF_GlyphIsProvided32(probe, static_cast<Uint32>(c)) &&
+                lacks.find(c) == std::u32string::npos)
+                lacks += c;
+        if (lacks.empty()) {
+            if (missing) missing->clear();
+            return face;
+        }
+        if (first) {
+            noneHas = lacks;
+            first = false;
+        } else {
+            std::u32string both;
+            for (char32_t c : noneHas)
+                if (lacks.find(c) != std::u32string::npos) both += c;
+            noneHas = both;
+        }
+    }
+    // No face has them all: the game's own draws what it has. When each letter is in some face
+    // but no face has all, the text still cannot be drawn whole: its first letter the game's face lacks.
+    if (missing) {
+        *missing = noneHas;
+        if (missing->empty())
+            for (char32_t c : text)
+                if (TTF_Font* own = font(0, 16, bold, 0);
+                    own && !TTF_GlyphIsProvided32(own, static_cast<Uint32>(c))) {
+                    *missing = std::u32string(1, c);
+                    break;
+                }
+    }
+    return 0;
+}
+
+std::u32string FontCache::lacking(const std::string& text, bool bold, const std::string& language) {
+    if (!init()) return decode(text);
+    std::u32string missing;
+    faceFor(decode(text), bold, language, &missing);
+    return missing;
+}
+
 std::shared_ptr<PixelBuffer> FontCache::render(const Request& r) {
     if (r.text.empty() || !init()) return nullptr;
     const int size = std::clamp(r.pixelSize, 4, 400);
-    TTF_Font* fill = font(size, r.bold, 0);
+    const int face = faceFor(decode(r.text), r.bold, r.language, nullptr);
+    TTF_Font* fill = font(face, size, r.bold, 0);
     if (!fill) return nullptr;
     TTF_SetFontWrappedAlign(fill, wrapAlign(r.align));
     const Uint32 wrap = static_cast<Uint32>(std::max(0, r.wrapPixels));
@@ -110,7 +211,7 @@ std::shared_ptr<PixelBuffer> FontCache::render(const Request& r) {
     const int o = std::max(0, r.outlinePixels);
     SDL_Surface* ring = nullptr;
     if (o > 0) {
-        if (TTF_Font* outer = font(size, r.bold, o)) {
+        if (TTF_Font* outer = font(face, size, r.bold, o)) {
             TTF_SetFontWrappedAlign(outer, wrapAlign(r.align));
             ring = TTF_RenderUTF8_Blended_Wrapped(outer, r.text.c_str(), sdlColour(r.outlineColor),
                                                   wrap > 0 ? wrap + static_cast<Uint32>(2 * o) : 0);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextDrawer.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,21 @@ class Text : public Graphic {
     const std::string& alignment() const { return alignment_; }
     void setAlignment(std::string a) { alignment_ = std::move(a); }
 
+    bool shrinkToFit() const { return shrinkToFit_; }
+    void setShrinkToFit(bool on) { shrinkToFit_ = on; }
+
     void build(const UIDrawContext& ctx) override;
+
+    // How the text is drawn at `pixelScale` (screen pixels per unit of its own space): its
+    // picture's box in its own space, the box of its ink (the pixels drawn) within it, the size
+    // it would take on one line, how many lines it takes, the pixel size of its letters; nothing
+    // when nothing is drawn. For the layout check.
+    struct Layout {
+        Vec2 min, size, inkMin, inkSize, oneLine;
+        int lines = 1;
+        int pixelSize = 0;
+    };
+    std::optional<Layout> measure(float pixelScale);
 
   private:
     // The key's text in the run's language, when it changed since the last look.
@@ -63,10 +79,16 @@ class Text : public Graphic {
     float outlineWidth_ = 3;
     std::string alignment_ = "center"; // "left", "center", "right"
     bool wrap_ = true;
+    // A line wider than the box is drawn with smaller letters (down to half size) instead of
+    // wrapping: for buttons, counters and titles whose texts change with the language.
+    bool shrinkToFit_ = false;
 
     // The last raster and what it was made from.
     std::shared_ptr<PixelBuffer> raster_;
     std::string rasterKey_;
+    TextDrawer::Align rasterAlign_ = TextDrawer::Align::Center;
+
+    TextDrawer::Request request(float pixelScale) const;
 };
 
 } // namespace woolly

@@ -23,6 +23,7 @@ class TextDrawer {
         Color outlineColor{0, 0, 0, 1};
         int wrapPixels = 0; // 0: one line per line break
         Align align = Align::Center;
+        std::string language = "en"; // the run's language: which forms of shared letters it reads
     };
 
     virtual ~TextDrawer() = default;
@@ -30,6 +31,8 @@ class TextDrawer {
     // The text as an image, or nullptr (empty text, no font).
     virtual std::shared_ptr<PixelBuffer> render(const Request& request) = 0;
     virtual bool available() = 0;
+    // The letters of `text` that the face it would be drawn in lacks (none: it draws whole).
+    virtual std::u32string lacking(const std::string& text, bool bold, const std::string& language) = 0;
 
     // The drawer every `Text` uses (nullptr: none; it is not owned).
     static TextDrawer* current() { return current_; }

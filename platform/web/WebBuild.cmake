@@ -40,6 +40,7 @@ include(${CMAKE_SOURCE_DIR}/platform/Layers.cmake)
 # The desktop's window and sound device (platform/sdl) are not in the page: the page has its
 # canvas and Web Audio. Of sdl/ only the text drawer is, on the page's own SDL_ttf.
 woolly_library(sdl FOLDER platform/sdl ONLY "/FontCache\\.cpp$" USES woolly_ui THIRD_PARTY sdl)
+add_dependencies(woolly_sdl woolly_fonts)
 woolly_library(web FOLDER platform/web USES woolly_audio woolly_input woolly_render
                PRIVATE_USES woolly_ui woolly_sqlite THIRD_PARTY emscripten)
 woolly_library(app FOLDER app EXCLUDE "(main|GameApp)\\.cpp$"
@@ -58,7 +59,12 @@ target_link_options(woolly PRIVATE ${WEB_FLAGS} -lidbfs.js -sALLOW_MEMORY_GROWTH
                     "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,addRunDependency,removeRunDependency,ccall"
                     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
                     "SHELL:--preload-file ${WOOLLY_FONT_DIR}@/fonts")
+foreach(font ${WOOLLY_BUILT_FONTS})
+  get_filename_component(name ${font} NAME)
+  target_link_options(woolly PRIVATE "SHELL:--preload-file ${font}@/fonts/${name}")
+endforeach()
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET woolly APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/index.html ${WEB_PAGE}/page.js ${WEB_ASSETS})
+set_property(TARGET woolly APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/index.html ${WEB_PAGE}/page.js ${WEB_ASSETS}
+                                                      ${WOOLLY_BUILT_FONTS})
 add_custom_command(TARGET woolly POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE}/index.html ${WEB_PAGE}/page.js ${WOOLLY_WEB_OUT}/)

@@ -3,7 +3,7 @@ WOOLLY_PACKAGES=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
   nlohmann-json3-dev libsqlite3-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-comfortaa
+  fonts-comfortaa fonts-noto-cjk python3-fonttools
 )
 # Only for the fuzz targets (scripts/fuzz): clang with its libFuzzer, and the symbolizer for
 # readable reports.
