@@ -65,6 +65,16 @@ EM_JS(char*, webLanguages, (), {
 });
 // clang-format on
 
+// The page's own notices in the run's language: the message of a phone held upright, the words
+// when the game has ended.
+// clang-format off
+EM_JS(void, webPageTexts, (const char* turn, const char* thanks), {
+    const t = document.getElementById("turnText");
+    if (t) t.textContent = UTF8ToString(turn);
+    Module.thanksText = UTF8ToString(thanks);
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, webMark, (const char* name), {
     if (Module.startTimes) Module.startTimes[UTF8ToString(name)] = performance.now();
@@ -172,6 +182,7 @@ int main() {
         device = TextTable::fromLocales(list);
     }
     setup.chooseLanguage(device);
+    webPageTexts(engine.texts().text("page.turn").c_str(), engine.texts().text("page.thanks").c_str());
 
     std::string first = setup.library().hasScene("_Splash") ? "_Splash" : "_Gallery";
     if (!sceneAsked.empty() && setup.library().hasScene(sceneAsked)) first = sceneAsked;

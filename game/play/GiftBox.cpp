@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 
@@ -79,6 +80,7 @@ void GiftBox::openGiftPop() {
     if (GameObject* clear = ui.clearPop.get()) clear->setActive(false);
     ui.giftPop->setActive(true);
     LevelUi::setText(ui.giftCoinText.get(), std::to_string(engine().prefs().readInt(PrefKeys::Coins)));
+    showHint("gift.hint", {});
     GameObject* box = ui.boxParent.get();
     if (!box) return;
     for (std::size_t i = 0; i < 3; ++i)
@@ -146,6 +148,8 @@ void GiftBox::EnableGift() {
                 if (GameObject* s = ui.revealed[static_cast<std::size_t>(now - 1)].get()) s->setActive(true);
             }
             saveGiftSheep(now);
+            // The sheep won, by its name, under its picture's 4.5 s.
+            showHint("gift.won_sheep", {engine().texts().text(std::string("sheep.") + kGiftSheep[now - 1])});
             later<&GiftBox::GiftDisableWait>(4.5);
             return;
         }
@@ -159,6 +163,12 @@ void GiftBox::EnableGift() {
     LevelUi::setText(achieve, "500");
     if (auto* clear = part<LevelClear>()) clear->SpawnCoins(2);
     gm().TotalCoins = LevelUi::shownNumber(achieve);
+    showHint("gift.won_coins", {std::to_string(gm().TotalCoins)});
+}
+
+void GiftBox::showHint(const char* key, std::vector<std::string> args) {
+    if (GameObject* hint = ui().giftHint.get())
+        if (auto* text = hint->get<Text>()) text->setTextKey(key, std::move(args));
 }
 
 void GiftBox::emptyMeter() {

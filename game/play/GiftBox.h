@@ -2,6 +2,9 @@
 
 #include "game/play/LevelFlowPart.h"
 
+#include <string>
+#include <vector>
+
 namespace woolly {
 
 class ComponentRegistry;
@@ -36,6 +39,9 @@ class GiftBox : public LevelFlowPart {
     void emptyMeter();
     // The gift pop-up gives way to the clear pop-up with its double-reward button live again.
     void backToClearPop();
+    // The pop-up's line under its ribbon: what the box may hold, then what it held (the sheep
+    // by its name, or the coins).
+    void showHint(const char* key, std::vector<std::string> args);
 };
 
 } // namespace woolly

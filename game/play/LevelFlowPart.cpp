@@ -57,7 +57,8 @@ GameObject* LevelFlowPart::takeTappedButton(Ref<GameObject>& into) const {
 
 bool LevelFlowPart::onlineOrToast() const {
     if (Reachability::of(engine()).online()) return true;
-    if (auto* navigation = part<LevelNavigation>()) navigation->AlertOf(engine().texts().text("toast.no_internet_level"));
+    if (auto* navigation = part<LevelNavigation>())
+        navigation->AlertOf(engine().texts().text("toast.no_internet_level"));
     return false;
 }
 

@@ -91,6 +91,7 @@ void LevelUi::bindPersistent(Engine& engine) {
 
     giftCoinText = refOf(childOf(childOf(childOf(gift, 0, "panel"), 5, "coin counter"), 1, "coin text"));
     giftNoNeedBtn = refOf(namedIn(gift, "No need Btn"));
+    giftHint = refOf(namedIn(gift, "Hint"));
     GameObject* box = namedIn(gift, "BoxParent");
     boxParent = refOf(box);
     coinReveal = refOf(childOf(box, 1, "coin reveal"));

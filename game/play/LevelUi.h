@@ -39,6 +39,8 @@ class LevelUi : public Component {
     Ref<GameObject> failCoinText;
     // The gift pop-up.
     Ref<GameObject> giftCoinText, giftAchieveCoinText, giftNoNeedBtn;
+    // Its line under the ribbon: what the box may hold, then what it held.
+    Ref<GameObject> giftHint;
     Ref<GameObject> boxParent, coinReveal, sheepReveal, lightBurst;
     // Under the sheep reveal: the three gift sheep, then what shows at every sheep draw.
     std::array<Ref<GameObject>, 4> revealed;

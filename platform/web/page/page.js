@@ -123,7 +123,7 @@
     },
     onGameEnded() {
       loading.style.display = "flex";
-      loading.firstChild.textContent = "Thanks for playing";
+      loading.firstChild.textContent = Module.thanksText || "Thanks for playing";
       document.getElementById("bar").style.display = "none";
     },
     print: text => console.log(text),
