@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/GameRegistry.h"
+#include "app/TextKeyCheck.h"
 #include "game/levels/LevelContract.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
@@ -14,7 +15,6 @@
 #include "platform/sdl/FontCache.h"
 #include "platform/skeletal/SkeletalSystem.h"
 #include "platform/ui/TextDrawer.h"
-#include "platform/ui/TextKeyCheck.h"
 
 #include <cstdio>
 
@@ -39,7 +39,9 @@ const char* prefTypeName(PrefType t) {
 
 GameSetup::GameSetup(const CommandLine& commandLine, std::filesystem::path assets, bool window)
     : commandLine_(commandLine), assets_(std::move(assets)), engine_(settingsFor(commandLine, window)),
-      library_(assets_) {}
+      library_(assets_) {
+    engine_.setTexts(&texts_);
+}
 
 GameSetup::~GameSetup() {
     // The video layer's services go before the engine that holds their objects.
@@ -57,8 +59,7 @@ bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpene
     {
         const std::filesystem::path file = assets_ / "texts" / "texts.json";
         std::string problem;
-        if (!engine_.texts().loadFile(file, (assets_.filename() / "texts" / "texts.json").generic_string(),
-                                      &problem))
+        if (!texts_.loadFile(file, (assets_.filename() / "texts" / "texts.json").generic_string(), &problem))
             mediaProblems_.push_back(problem);
     }
     profile.mark("classes and scene library");
@@ -83,8 +84,7 @@ bool GameSetup::open(const GameContent& content, const AudioSystem::BackendOpene
                    why.rfind("no animation named", 0) != 0;
         if (kind == "rig")
             return SkeletalSystem::of(engine_).rigs().find(name, &why) != nullptr ||
-                   (why.find("no such rig file") == std::string::npos &&
-                    why.rfind("no rig named", 0) != 0);
+                   (why.find("no such rig file") == std::string::npos && why.rfind("no rig named", 0) != 0);
         return true;
     });
     // A data check runs nothing, so it has no ad network (its config files are checked apart).
@@ -106,8 +106,8 @@ std::vector<std::string> checkTextGlyphs(const TextTable& table) {
         for (const auto& [key, text] : table.entries(l.code))
             for (bool bold : {false, true}) {
                 // The places hold numbers (a sheep's name is a text of its own).
-                const std::u32string missing =
-                    drawer->lacking(TextTable::fill(text, std::vector<std::string>(10, "0123456789")), bold, l.code);
+                const std::u32string missing = drawer->lacking(
+                    TextTable::fill(text, std::vector<std::string>(10, "0123456789")), bold, l.code);
                 if (missing.empty()) continue;
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing[0]));
@@ -132,9 +132,9 @@ std::vector<std::string> GameSetup::checkData() {
     add(SkeletalSystem::of(engine_).rigs().checkAll(
         [this](const std::string& name) { return library_.assetExists(FieldKind::Sprite, name); }));
     add(checkConfigFiles(library_.root()));
-    add(engine_.texts().check());
-    add(checkTextKeys(engine_, library_));
-    add(checkTextGlyphs(engine_.texts()));
+    add(texts_.check());
+    add(checkTextKeys(texts_, library_));
+    add(checkTextGlyphs(texts_));
     add(mediaProblems_);
     add(library_.checkAll(engine_));
     add(LevelContract::checkGame(engine_, library_));

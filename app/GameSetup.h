@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneLibrary.h"
+#include "platform/data/TextTable.h"
 #include "platform/headless/CommandLine.h"
 
 #include <filesystem>
@@ -40,6 +41,7 @@ class GameSetup {
 
     Engine& engine() { return engine_; }
     SceneLibrary& library() { return library_; }
+    TextTable& texts() { return texts_; }
     VideoLayer& video() { return *video_; }
     const std::filesystem::path& assets() const { return assets_; }
 
@@ -59,6 +61,7 @@ class GameSetup {
   private:
     CommandLine commandLine_;
     std::filesystem::path assets_;
+    TextTable texts_; // before the engine, which reads it until its end
     Engine engine_;
     SceneLibrary library_;
     std::vector<std::string> mediaProblems_;

@@ -7,8 +7,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Script.h"
+#include "platform/core/Texts.h"
 #include "platform/core/Trace.h"
-#include "platform/data/TextTable.h"
 
 #include <functional>
 #include <memory>
@@ -55,9 +55,10 @@ class Engine {
     const ComponentRegistry& registry() const { return registry_; }
 
     PreferenceStore& prefs();
-    // The texts players read, in the language of the run (assets/texts/texts.json).
-    TextTable& texts() { return texts_; }
-    const TextTable& texts() const { return texts_; }
+    // The texts players read, in the language of the run (the game's table, or NoTexts).
+    Texts& texts() { return texts_ ? *texts_ : static_cast<Texts&>(noTexts_); }
+    const Texts& texts() const { return texts_ ? *texts_ : static_cast<const Texts&>(noTexts_); }
+    void setTexts(Texts* texts) { texts_ = texts; }
     void setPrefs(PreferenceStore* store) { prefs_ = store; }
 
     void setScenes(SceneSource* scenes) { scenes_ = scenes; }
@@ -180,7 +181,8 @@ class Engine {
     Clock clock_;
     Random random_;
     Trace trace_;
-    TextTable texts_;
+    Texts* texts_ = nullptr;
+    NoTexts noTexts_;
     Scheduler scheduler_;
     ComponentRegistry registry_;
     PreferenceStore* prefs_ = nullptr;

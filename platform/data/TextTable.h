@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Texts.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -20,7 +22,7 @@ namespace woolly {
 // Every key holds all eleven languages. "{0}", "{1}" stand for what the game puts in (a number,
 // a sheep's name); each language uses the same ones as English. A text shows in the language
 // chosen, and in English where that language lacks it (which --check-data reports).
-class TextTable {
+class TextTable : public Texts {
   public:
     struct Language {
         const char* code; // "pt-BR"
@@ -48,18 +50,13 @@ class TextTable {
     // a placeholder that differs from English's.
     std::vector<std::string> check() const;
 
-    const std::string& language() const { return language_; }
-    // An unknown code leaves the language as it is (false).
-    bool setLanguage(std::string_view code);
-    // Changes with every change of the language, so a drawn text knows to look again.
-    std::uint64_t serial() const { return serial_; }
-
-    bool has(std::string_view key) const { return texts_.count(std::string(key)) != 0; }
-    // The key's text in the language, else in English; a key the table lacks comes back as itself.
-    std::string text(std::string_view key) const;
+    const std::string& language() const override { return language_; }
+    bool setLanguage(std::string_view code) override;
+    std::uint64_t serial() const override { return serial_; }
+    bool has(std::string_view key) const override { return texts_.count(std::string(key)) != 0; }
+    std::string text(std::string_view key) const override;
+    std::string format(std::string_view key, const std::vector<std::string>& args) const override;
     std::string textIn(std::string_view key, std::string_view language) const;
-    // The text with "{0}", "{1}" ... replaced by `args`.
-    std::string format(std::string_view key, const std::vector<std::string>& args) const;
     static std::string fill(std::string pattern, const std::vector<std::string>& args);
     // Every key with its text in `language`, in key order (woolly --texts).
     std::vector<std::pair<std::string, std::string>> entries(std::string_view language) const;

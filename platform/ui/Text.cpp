@@ -35,7 +35,7 @@ const std::string& Text::text() const {
 
 void Text::resolve() const {
     if (key_.empty()) return;
-    const TextTable& table = engine().texts();
+    const Texts& table = engine().texts();
     if (resolved_ && resolvedSerial_ == table.serial()) return;
     text_ = table.format(key_, args_);
     resolvedSerial_ = table.serial();

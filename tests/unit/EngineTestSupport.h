@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/data/TextTable.h"
 
 #include <string>
 #include <vector>
@@ -11,8 +12,13 @@ namespace woolly::test {
 // The game's text table (assets/texts/texts.json) in the engine, in English, as a run of the
 // game has it: fixtures that build the game's scenes without GameSetup show the game's texts.
 inline void useGameTexts(Engine& engine) {
-    std::string problem;
-    engine.texts().loadFile(std::string(WOOLLY_ASSET_DIR) + "/texts/texts.json", "texts.json", &problem);
+    static TextTable table;
+    if (!table.has("home.play")) {
+        std::string problem;
+        table.loadFile(std::string(WOOLLY_ASSET_DIR) + "/texts/texts.json", "texts.json", &problem);
+    }
+    table.setLanguage(TextTable::kEnglish);
+    engine.setTexts(&table);
 }
 
 // A script that writes every engine call it gets into a shared journal, so tests can pin

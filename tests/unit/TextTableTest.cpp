@@ -151,8 +151,10 @@ TEST(TextTable, EachFaultOfTheTableIsOneLineWithFileAndPlace) {
 
 TEST(TextTable, ATextOnScreenShowsItsKeyInTheRunsLanguage) {
     UIFixture f;
+    TextTable table;
     std::string problem;
-    ASSERT_TRUE(f.engine.texts().loadText(kSmallTable, "texts.json", &problem)) << problem;
+    ASSERT_TRUE(table.loadText(kSmallTable, "texts.json", &problem)) << problem;
+    f.engine.setTexts(&table);
     GameObject* c = f.canvas("HomeCanvas");
     auto* play = f.rect(c, "Label", {100, 100}, {200, 60})->add<Text>();
     auto* level = f.rect(c, "LevelNumber", {100, 200}, {200, 60})->add<Text>();

@@ -1,7 +1,7 @@
-#include "platform/ui/TextKeyCheck.h"
+#include "app/TextKeyCheck.h"
 
-#include "platform/core/Engine.h"
 #include "platform/data/SceneLibrary.h"
+#include "platform/data/TextTable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,12 +35,12 @@ void walk(const nlohmann::json& doc, const std::string& pointer, const TextTable
 
 } // namespace
 
-std::vector<std::string> checkTextKeys(Engine& engine, SceneLibrary& library) {
+std::vector<std::string> checkTextKeys(const TextTable& table, SceneLibrary& library) {
     std::vector<std::string> out;
     auto check = [&](const std::filesystem::path& path) {
         std::string error; // a file that cannot be read is the scene check's to report
         if (const nlohmann::json* doc = library.document(path, &error))
-            walk(*doc, "", engine.texts(), library.displayPath(path), out);
+            walk(*doc, "", table, library.displayPath(path), out);
     };
     for (const std::string& scene : library.sceneNames())
         check(library.scenePath(scene));
