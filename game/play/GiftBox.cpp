@@ -149,7 +149,7 @@ void GiftBox::EnableGift() {
             }
             saveGiftSheep(now);
             // The sheep won, by its name, under its picture's 4.5 s.
-            showHint("gift.won_sheep", {engine().texts().text(std::string("sheep.") + kGiftSheep[now - 1])});
+            showHint("gift.won_sheep", {engine.texts().text(std::string("sheep.") + kGiftSheep[now - 1])});
             later<&GiftBox::GiftDisableWait>(4.5);
             return;
         }
