@@ -127,7 +127,8 @@ std::optional<Text::Layout> Text::measure(float pixelScale) {
     // Rasters run top down; the text's own space runs bottom up.
     out.inkMin = {out.min.x + static_cast<float>(x0) / pixelScale,
                   out.min.y + static_cast<float>(drawn->height() - 1 - y1) / pixelScale};
-    out.inkSize = {static_cast<float>(x1 - x0 + 1) / pixelScale, static_cast<float>(y1 - y0 + 1) / pixelScale};
+    out.inkSize = {static_cast<float>(x1 - x0 + 1) / pixelScale,
+                   static_cast<float>(y1 - y0 + 1) / pixelScale};
     return out;
 }
 
@@ -139,7 +140,8 @@ void Text::build(const UIDrawContext& ctx) {
     // What the raster is made from; the request itself (a smaller size to fit) only when it changes.
     std::string key = engine().texts().language() + "|" + std::to_string(ctx.pixelScale) + "|" +
                       std::to_string(fontSize_) + "|" + std::to_string(size.x) + "|" + alignment_ + "|" +
-                      (bold_ ? "b" : "r") + (outline_ ? "o" + std::to_string(outlineWidth_) : "") +
+                      (bold_ ? "b" : "r") +
+                      (outline_ ? std::string("o").append(std::to_string(outlineWidth_)) : std::string()) +
                       (wrap_ ? "w" : "") + (shrinkToFit_ ? "s" : "") + "|" + std::to_string(color_.r) +
                       std::to_string(color_.g) + std::to_string(color_.b) + "|" +
                       std::to_string(outlineColor_.r) + std::to_string(outlineColor_.g) +
