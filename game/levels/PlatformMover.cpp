@@ -3,6 +3,7 @@
 #include "game/levels/ChoiceOption.h"
 #include "game/play/GameManager.h"
 #include "game/play/SheepWalk.h"
+#include "game/sound/Haptics.h"
 #include "game/sound/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -51,6 +52,7 @@ void PlatformMover::ChooseAction(Ref<GameObject> ObjToEnable) {
     GameManager* gm = engine().findByType<GameManager>();
     if (!gm || !gm->CanChoose) return;
     if (auto* sound = engine().findByType<SoundManager>()) sound->onAnswer();
+    Haptics::optionTapped(engine());
     GameObject* tapped = UISystem::selected(engine());
     if (tapped) {
         if (GameObject* panel = tapped->parent()) {

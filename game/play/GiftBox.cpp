@@ -4,6 +4,7 @@
 #include "game/play/LevelClear.h"
 #include "game/play/LevelUi.h"
 #include "game/play/SheepWalk.h"
+#include "game/sound/Haptics.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
@@ -118,6 +119,7 @@ void GiftBox::AfterRewardOfOpenBox() {
     if (GameObject* burst = ui.lightBurst.get()) burst->setActive(true);
     later<&GiftBox::EnableGift>(1);
     if (auto* sm = sound()) sm->onOpenIt();
+    Haptics::giftOpened(engine());
 }
 
 void GiftBox::saveGiftSheep(int given) {

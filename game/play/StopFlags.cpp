@@ -4,6 +4,7 @@
 #include "game/play/LevelNavigation.h"
 #include "game/play/LevelUi.h"
 #include "game/play/SheepWalk.h"
+#include "game/sound/Haptics.h"
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "platform/PreferenceStore.h"
@@ -52,6 +53,7 @@ void StopFlags::GiveRedFlag() {
     if (auto* walk = part<SheepWalk>()) walk->BehaveSheepTo(2, "3-angry sheep");
     if (GameObject* overlay = ui().failOverlay.get()) overlay->setActive(true);
     if (auto* sm = sound()) sm->onFail();
+    Haptics::redFlag(engine());
     later<&StopFlags::AskWait>(2);
 }
 

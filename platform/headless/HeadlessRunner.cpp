@@ -47,6 +47,8 @@ const char* actionWord(ScriptAction::Kind k) {
         return "screenshot";
     case ScriptAction::Kind::App:
         return "app";
+    case ScriptAction::Kind::Vibrator:
+        return "vibrator";
     case ScriptAction::Kind::Quit:
         return "quit";
     }

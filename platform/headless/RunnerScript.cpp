@@ -16,6 +16,7 @@ bool ScriptAction::lets_time_pass() const {
     case Kind::Online:
     case Kind::Ads:
     case Kind::Video:
+    case Kind::Vibrator:
     case Kind::Load:
         return false;
     default:
@@ -315,6 +316,12 @@ constexpr RunnerAction kActions[] = {
      [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
          action.kind = Kind::App;
          action.flag = parseSwitch(tokens, "background", "foreground", usage);
+     }},
+    {"vibrator", "vibrator yes|no",
+     "whether the device can vibrate from now on (headless it cannot until told)", "vibrator yes",
+     [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {
+         action.kind = Kind::Vibrator;
+         action.flag = parseSwitch(tokens, "yes", "no", usage);
      }},
     {"quit", "quit", "end the run now", "quit",
      [](const std::vector<Token>& tokens, ScriptAction& action, const char* usage) {

@@ -31,6 +31,7 @@ struct ScriptAction {
         Load,
         Screenshot,
         App,
+        Vibrator,
         Quit
     };
 
@@ -45,8 +46,8 @@ struct ScriptAction {
     // tap NAME (may be a path A/B/C), choose right|wrong, load NAME, screenshot FILE,
     // pref set KEY
     std::string name;
-    // online yes / ads fill / video watch / app background -> true; no / nofill / skip /
-    // app foreground -> false
+    // online yes / ads fill / video watch / app background / vibrator yes -> true; no /
+    // nofill / skip / app foreground / vibrator no -> false
     bool flag = false;
     // pref set KEY TYPE VALUE: TYPE is int, float or string; VALUE is the text as written
     std::string prefType, prefValue;
@@ -54,7 +55,7 @@ struct ScriptAction {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 
     // False only for the actions that may run before the first frame when they open the
-    // script: pref set, online, ads, video and load. Every other action needs the first
+    // script: pref set, online, ads, video, vibrator and load. Every other action needs the first
     // scene to exist (pref dump, screenshot and quit included), so the start-up run of
     // actions stops at it.
     bool lets_time_pass() const;

@@ -93,6 +93,12 @@ void VideoLayer::hookRunner(HeadlessRunner& runner) {
         Input::of(engine).pushBackKey();
         return "";
     });
+    runner.setHandler(K::Vibrator, [&engine](const ScriptAction& a) -> std::string {
+        auto* shell = dynamic_cast<NullDeviceShell*>(Application::of(engine).shell());
+        if (!shell) return "vibrator: this run has a real device";
+        shell->setCanVibrate(a.flag);
+        return "";
+    });
     runner.setHandler(K::Screenshot,
                       [this](const ScriptAction& a) -> std::string { return screenshot(a.name); });
 }

@@ -22,6 +22,17 @@ void Application::openUrl(Engine& engine, const std::string& url) {
     if (shell_) shell_->openUrl(url);
 }
 
+void Application::vibrate(Engine& engine, const std::string& what, const std::vector<int>& patternMs) {
+    if (!shell_ || !shell_->canVibrate() || patternMs.empty()) return;
+    std::string pattern;
+    for (int ms : patternMs) {
+        if (!pattern.empty()) pattern += ' ';
+        pattern += std::to_string(ms);
+    }
+    engine.trace().write("haptic", {{"what", what}, {"pattern", pattern}});
+    shell_->vibrate(patternMs);
+}
+
 void Application::quit(Engine& engine) {
     if (quitting_) return;
     quitting_ = true;

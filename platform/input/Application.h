@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace woolly {
 
@@ -11,7 +12,8 @@ class DeviceShell;
 class Engine;
 
 // The app as a whole: opening a web address, quitting, and going to the background and back.
-// All are traced (`url`, `quit`, `life`).
+// All are traced (`url`, `quit`, `life`), and so is a vibration (`haptic`) where the device can
+// vibrate.
 //
 // In the background (the page hidden, the window minimised or without the focus, the phone
 // locked) the app's frame loop runs no frame at all: no game time passes, so no step, delayed
@@ -25,7 +27,13 @@ class Application : public EngineSystem {
 
     void setShell(std::unique_ptr<DeviceShell> shell);
 
+    DeviceShell* shell() const { return shell_.get(); }
+
     void openUrl(Engine& engine, const std::string& url);
+    // Vibrates, where the device can: the pattern (milliseconds on, off, on ...) is traced with
+    // `what` as a `haptic` line and handed to the device. Nothing happens on a device without
+    // a vibration motor.
+    void vibrate(Engine& engine, const std::string& what, const std::vector<int>& patternMs);
     // Ends the app after this frame. A second call changes nothing.
     void quit(Engine& engine);
 
