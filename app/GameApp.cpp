@@ -48,10 +48,20 @@ void installChooseAction(Engine& engine, HeadlessRunner& runner) {
 fs::path assetFolder(const CommandLine& cl, const char* argv0) {
     if (!cl.assetDir.empty()) return cl.assetDir;
     if (const char* env = std::getenv("WOOLLY_ASSETS"); env && *env) return env;
-    // Next to the installed binary, else the source tree it was built from.
+    // Next to the binary; where a package installs them (the game in /usr/games, its assets in
+    // /usr/share/games/woolly-road); else the source tree of a build folder the binary is in.
     std::error_code ec;
-    const fs::path exe = fs::canonical(fs::path(argv0), ec);
-    if (!ec && fs::exists(exe.parent_path() / "assets" / "build.json")) return exe.parent_path() / "assets";
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec); // found through PATH too
+    if (ec) exe = fs::canonical(fs::path(argv0), ec);
+    if (!ec) {
+        const fs::path dir = exe.parent_path();
+        for (const fs::path& candidate :
+             {dir / "assets", dir / ".." / "share" / "games" / "woolly-road" / "assets"})
+            if (fs::exists(candidate / "build.json", ec)) return candidate.lexically_normal();
+        for (fs::path up = dir; up.has_relative_path(); up = up.parent_path())
+            if (fs::exists(up / "assets" / "build.json", ec) && fs::exists(up / "CMakeLists.txt", ec))
+                return up / "assets";
+    }
     return WOOLLY_ASSET_DIR;
 }
 
