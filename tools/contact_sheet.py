@@ -7,7 +7,7 @@ where they differ (the largest channel difference in each 6 x 6 block, times 64,
 black; black everywhere means no difference at all).
 
        tools/contact_sheet.py --grid OUT.png A.png B.png C.png D.png
-Four screenshots shrunk to 480 x 270, two by two.
+Four screenshots (1920 x 1080, or 960 x 540) shrunk to 480 x 270, two by two.
 
        tools/contact_sheet.py --zoom BEFORE_DIR AFTER_DIR OUT.png NAME@X,Y [NAME@X,Y [NAME@X,Y]]
 Up to three close-ups, the 640 x 540 pixels of NAME.png from (X, Y) (from the top left) halved
@@ -103,7 +103,7 @@ def main(argv):
         sheet = bytearray(960 * 540 * 3)
         for i, name in enumerate(argv[2:]):
             w, _, c, px = read_png(name)
-            paste(sheet, shrink(w, c, px, 4), 480, 270, 480 * (i % 2), 270 * (i // 2))
+            paste(sheet, shrink(w, c, px, w // 480), 480, 270, 480 * (i % 2), 270 * (i // 2))
         write_png(argv[1], 960, 540, sheet)
         return 0
     if len(argv) < 4:

@@ -64,7 +64,12 @@ foreach(font ${WOOLLY_BUILT_FONTS})
   target_link_options(woolly PRIVATE "SHELL:--preload-file ${font}@/fonts/${name}")
 endforeach()
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET woolly APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/index.html ${WEB_PAGE}/page.js ${WEB_ASSETS}
-                                                      ${WOOLLY_BUILT_FONTS})
+set_property(TARGET woolly APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/index.html ${WEB_PAGE}/page.js ${WEB_PAGE}/shell.js
+             ${WEB_PAGE}/sw.js.in ${WEB_PAGE}/manifest.webmanifest ${WEB_PAGE}/ShellFiles.cmake ${WEB_ASSETS}
+             ${WOOLLY_BUILT_FONTS})
+# The page's shell beside the game: the page, the manifest, the icons (drawn by the native
+# build) and the service worker, the build named by the content of all of them.
+set(WOOLLY_ICON_DIR "${CMAKE_SOURCE_DIR}/build/release/icons" CACHE PATH "the app's icons")
 add_custom_command(TARGET woolly POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE}/index.html ${WEB_PAGE}/page.js ${WOOLLY_WEB_OUT}/)
+                   COMMAND ${CMAKE_COMMAND} -DPAGE=${WEB_PAGE} -DOUT=${WOOLLY_WEB_OUT} -DICONS=${WOOLLY_ICON_DIR}
+                           -P ${WEB_PAGE}/ShellFiles.cmake)

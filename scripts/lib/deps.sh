@@ -14,9 +14,15 @@ WOOLLY_TEST_PACKAGES=(xvfb xauth xdotool x11-apps python3)
 WOOLLY_BENCH_PACKAGES=(time xvfb xdotool)
 # The web build (scripts/web): the compiler, and what building Debian's source packages of its
 # libraries takes (apt-get source unpacks with dpkg-source; SQLite generates its one-file form
-# with tclsh). The browser test drives Chromium over its DevTools protocol.
+# with tclsh).
 WOOLLY_WEB_PACKAGES=(emscripten node-acorn dpkg-dev tcl xz-utils)
-WOOLLY_BROWSER_PACKAGES=(chromium python3-websocket)
+# The browser test plays the page in the three engines phones use: Chromium, Firefox and WebKit
+# (WebKitGTK's WebDriver with its MiniBrowser, on a virtual display), driven by puppeteer-core
+# (tests/web/package-lock.json) and plain WebDriver, with node.
+WOOLLY_BROWSER_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs)
+# The desktop package (scripts/package): CPack's Debian generator finds the libraries the game
+# links with dpkg-shlibdeps.
+WOOLLY_PACKAGE_PACKAGES=(dpkg-dev file)
 
 # Whether every one of the packages is installed.
 woolly_have_packages() {
@@ -45,4 +51,11 @@ woolly_ensure_packages() {
     echo "  sudo apt-get install -y ${missing[*]}"
     return 1
   fi
+}
+
+# npm, to install the browser test's kept libraries: Debian's package where no npm came with
+# the installed node.
+woolly_ensure_npm() {
+  command -v npm >/dev/null && return 0
+  woolly_ensure_packages npm
 }

@@ -1,0 +1,667 @@
+// The web build in the three browser engines that phones use: Chromium and Firefox driven by
+// puppeteer-core (Firefox over WebDriver BiDi), WebKit (WebKitGTK's MiniBrowser) over plain
+// W3C WebDriver.
+//
+// In each engine: opens the page, waits for its first frame, taps Play, plays level 1 to its
+// stop, taps the right option's picture, reaches the clear pop-up, takes the reward, then
+// reloads and finds the coins and the level kept. The same play-through runs headless in the
+// native game with the touches at the same frames and points; the traces must be equal, and the
+// level at its stop must look the same (a few pixels may differ, nothing may move).
+//
+// Chromium also: the installability check of its DevTools reports no error; the network is cut
+// (the server stopped) and a reload plays from the service worker's cache, its loading bar
+// filling; a damaged store is moved aside and the game starts afresh.
+//
+// Usage: node browser_test.mjs WOOLLY WEB_DIR OUT_DIR [--docs DIR] [--engines chromium,firefox,webkit]
+// Exit 0 when it passes, 1 when it fails. An engine that is not installed is a "skip:" line.
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 2 };
+const DOCS = { width: 960, height: 540, deviceScaleFactor: 2 };
+const DOCS_PAGE = { width: 960, height: 540, deviceScaleFactor: 1 };
+const FIRST_FRAME_MS = 1500;
+const FRAME_MS = 16;
+const BINARIES = {
+  chromium: ["/usr/bin/chromium"],
+  firefox: ["/usr/bin/firefox-esr"],
+  webkit: ["/usr/bin/WebKitWebDriver"],
+};
+const PAGE_SOURCE = path.join(path.dirname(new URL(import.meta.url).pathname), "../../platform/web/page");
+const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+class Failure extends Error {}
+
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+// --- The page's server -------------------------------------------------------------------
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+
+function serve(folder, port = 0) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    const file = path.join(folder, path.normalize(name));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+      "Content-Length": body.length, "Cache-Control": "no-cache" });
+    res.end(body);
+  });
+  return new Promise(done => server.listen(port, "127.0.0.1", () => done(server)));
+}
+
+function stop(server) {
+  server.closeAllConnections();
+  return new Promise(done => server.close(done));
+}
+
+// --- The engines ---------------------------------------------------------------------------
+
+// Chromium and Firefox through puppeteer-core.
+class PuppeteerEngine {
+  constructor(name) {
+    this.name = name;
+  }
+
+  async start() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), `woolly-${this.name}-`));
+    const options = { executablePath: BINARIES[this.name][0], headless: true, userDataDir: this.profile };
+    if (this.name === "firefox") {
+      options.browser = "firefox";
+      options.protocol = "webDriverBiDi";
+    } else {
+      options.args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
+      if (process.getuid && process.getuid() === 0) options.args.push("--no-sandbox");
+    }
+    this.browser = await puppeteer.launch(options);
+    this.page = (await this.browser.pages())[0] || (await this.browser.newPage());
+    this.version = await this.browser.version();
+    await this.screen(PHONE);
+  }
+
+  async screen(size) {
+    await this.page.setViewport({ ...size, isMobile: this.name === "chromium", hasTouch: this.name === "chromium",
+      isLandscape: true });
+  }
+
+  async eval(expression) {
+    return this.page.evaluate(`(async () => (${expression}))()`);
+  }
+
+  async navigate(url) {
+    await this.page.goto(url, { waitUntil: "domcontentloaded" });
+  }
+
+  // A finger (Chromium: a touch; Firefox: the mouse, the same pointer to the page) at a point of
+  // the page in CSS pixels.
+  async tap(x, y) {
+    if (this.name === "chromium") await this.page.touchscreen.tap(x, y);
+    else await this.page.mouse.click(x, y);
+  }
+
+  async screenshot(file) {
+    await this.page.screenshot({ path: file });
+  }
+
+  async close() {
+    await this.browser?.close().catch(() => {});
+    fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+// WebKit: WebKitWebDriver and its MiniBrowser on a virtual X display, over plain W3C WebDriver.
+class WebDriverEngine {
+  constructor() {
+    this.name = "webkit";
+  }
+
+  async start() {
+    this.work = fs.mkdtempSync(path.join(os.tmpdir(), "woolly-webkit-"));
+    let n = 90 + (process.pid % 100);
+    while (fs.existsSync(`/tmp/.X11-unix/X${n}`) || fs.existsSync(`/tmp/.X${n}-lock`)) n++;
+    this.display = spawn("Xvfb", [`:${n}`, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], { stdio: "ignore" });
+    for (let i = 0; i < 100 && !fs.existsSync(`/tmp/.X11-unix/X${n}`); i++) await sleep(50);
+    const port = 4444 + (process.pid % 1000);
+    const env = { ...process.env, DISPLAY: `:${n}`, WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
+    this.driver = spawn(BINARIES.webkit[0], [`--port=${port}`], { stdio: "ignore", env });
+    this.base = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; i++) {
+      try {
+        await this.request("GET", "/status");
+        break;
+      } catch (e) {
+        if (i > 100) throw new Failure("WebKitWebDriver did not start");
+        await sleep(100);
+      }
+    }
+    const session = await this.request("POST", "/session", { capabilities: { alwaysMatch: {
+      "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } } } });
+    this.session = `/session/${session.sessionId}`;
+    this.version = `${session.capabilities.browserName} ${session.capabilities.browserVersion}`;
+    await this.screen(PHONE);
+  }
+
+  async request(method, url, body) {
+    let res;
+    try {
+      res = await fetch(this.base + url, { method, headers: { "Content-Type": "application/json" },
+        body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(120000) });
+    } catch (e) {
+      throw new Failure(`webkit: ${method} ${url} ${body ? JSON.stringify(body).slice(0, 120) : ""}: ${e.cause || e}`);
+    }
+    const json = await res.json();
+    if (!res.ok) throw new Failure(`${method} ${url}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  // The window sized so that the page's viewport is `size` in CSS pixels (WebKitGTK draws one
+  // device pixel per CSS pixel here).
+  async screen(size) {
+    let rect = { width: size.width, height: size.height };
+    for (let i = 0; i < 3; i++) {
+      await this.request("POST", `${this.session}/window/rect`, rect);
+      const [w, h] = await this.eval("[window.innerWidth, window.innerHeight]");
+      if (w === size.width && h === size.height) return;
+      rect = { width: rect.width + size.width - w, height: rect.height + size.height - h };
+    }
+  }
+
+  async eval(expression) {
+    const value = await this.request("POST", `${this.session}/execute/sync`,
+      { script: `return (async () => (${expression}))()`, args: [] });
+    return value;
+  }
+
+  async navigate(url) {
+    await this.request("POST", `${this.session}/url`, { url });
+  }
+
+  async tap(x, y) {
+    const at = { type: "pointerMove", duration: 0, x: Math.round(x), y: Math.round(y), origin: "viewport" };
+    await this.request("POST", `${this.session}/actions`, { actions: [{ type: "pointer", id: "finger",
+      parameters: { pointerType: "mouse" }, actions: [at, { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 }] }] });
+    await this.request("DELETE", `${this.session}/actions`);
+  }
+
+  async screenshot(file) {
+    fs.writeFileSync(file, Buffer.from(await this.request("GET", `${this.session}/screenshot`), "base64"));
+  }
+
+  async close() {
+    if (this.session) await this.request("DELETE", this.session).catch(() => {});
+    this.driver?.kill();
+    this.display?.kill();
+    fs.rmSync(this.work, { recursive: true, force: true });
+  }
+}
+
+// --- The game in the page, through its test hooks -----------------------------------------
+
+class Game {
+  constructor(engine) {
+    this.e = engine;
+    this.lines = [];
+  }
+
+  async call(name, ...args) {
+    const types = JSON.stringify(args.map(a => (typeof a === "string" ? "string" : "number")));
+    return this.e.eval(`Module.ccall(${JSON.stringify(name)}, "string", ${types}, ${JSON.stringify(args)})`);
+  }
+
+  async waitFor(expression, what, seconds = 60) {
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+      const value = await this.e.eval(expression);
+      if (value) return value;
+      await sleep(20);
+    }
+    throw new Failure(`${this.e.name}: timed out waiting for ${what}`);
+  }
+
+  // Navigates and waits for the new page's first game frame; its time after navigation start (ms).
+  async open(url) {
+    const before = await this.e.eval("performance.timeOrigin").catch(() => 0);
+    await this.e.navigate(url);
+    return this.waitFor(`performance.timeOrigin !== ${before} && window.Module && Module.firstFrameAt`,
+      `the first frame of ${url}`);
+  }
+
+  async trace() {
+    const text = await this.call("woolly_test_lines", this.lines.length);
+    for (const line of text.split("\n")) if (line) this.lines.push(JSON.parse(line));
+    return this.lines;
+  }
+
+  async held(what) {
+    const frame = await this.waitFor("window.Module && Module.calledRun && Module._woolly_test_held()", what);
+    await this.trace();
+    return frame;
+  }
+
+  async runToLine(text, what) {
+    await this.e.eval(`Module.ccall("woolly_test_hold", null, ["string", "number"], [${JSON.stringify(text)}, 0])`);
+    await this.e.eval("Module._woolly_test_release()");
+    return this.held(what);
+  }
+
+  async runToFrame(frame, what) {
+    await this.e.eval(`Module.ccall("woolly_test_hold", null, ["string", "number"], ["", ${frame}])`);
+    await this.e.eval("Module._woolly_test_release()");
+    return this.held(what);
+  }
+
+  async find(what) {
+    const where = await this.call("woolly_test_find", what);
+    if (!where) throw new Failure(`${this.e.name}: nothing to touch for ${what}`);
+    return where.split(" ").map(Number);
+  }
+
+  // A tap at a point of the game's canvas (canvas units, origin bottom left); the canvas point
+  // the page reported to the game, which the native run uses.
+  async touch([x, y]) {
+    const [px, py] = await this.e.eval(`(() => { const r = Module.canvas.getBoundingClientRect();
+      return [r.left + ${x} / 1920 * r.width, r.top + (1 - ${y} / 1080) * r.height]; })()`);
+    await this.e.eval("(Module.woollyLastPointer = null, 0)");
+    await this.e.tap(px, py);
+    return this.waitFor("Module.woollyLastPointer", "the tap to reach the page", 10);
+  }
+
+  async prefs() {
+    return JSON.parse(await this.call("woolly_test_prefs"));
+  }
+
+  async shot(file) {
+    const error = await this.call("woolly_test_screenshot", "/tmp/shot.png");
+    if (error) throw new Failure(`${this.e.name}: screenshot in the page: ${error}`);
+    const data = await this.e.eval(
+      "btoa(Array.from(Module.FS.readFile('/tmp/shot.png'), c => String.fromCharCode(c)).join(''))");
+    fs.writeFileSync(file, Buffer.from(data, "base64"));
+  }
+
+  async stats(clear = false) {
+    return JSON.parse(await this.call("woolly_test_stats", clear ? 1 : 0));
+  }
+}
+
+// --- Pictures ------------------------------------------------------------------------------
+
+// RGBA or RGB rows of an 8-bit, not interlaced PNG.
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < data.length) {
+    const length = data.readUInt32BE(pos);
+    const kind = data.toString("latin1", pos + 4, pos + 8);
+    const body = data.subarray(pos + 8, pos + 8 + length);
+    if (kind === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0)
+        throw new Failure(`${file}: unexpected PNG format`);
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (kind === "IDAT") {
+      idat.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = [];
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride && f; i++) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (f === 1) p = a;
+      else if (f === 2) p = b;
+      else if (f === 3) p = (a + b) >> 1;
+      else if (f === 4) {
+        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    rows.push(line);
+    prev = line;
+  }
+  return { width, height, channels, rows };
+}
+
+// Share of pixels that differ visibly (more than 24 of 255 in a channel), and the largest
+// difference.
+function comparePictures(webFile, nativeFile) {
+  const a = readPng(webFile), b = readPng(nativeFile);
+  if (a.width !== b.width || a.height !== b.height)
+    throw new Failure(`the pictures differ in size: ${a.width}x${a.height} and ${b.width}x${b.height}`);
+  let differing = 0, largest = 0;
+  for (let y = 0; y < a.height; y++) {
+    const ra = a.rows[y], rb = b.rows[y];
+    if (ra.equals(rb)) continue;
+    for (let x = 0; x < a.width; x++) {
+      let d = 0;
+      for (let k = 0; k < 3; k++) d = Math.max(d, Math.abs(ra[x * a.channels + k] - rb[x * b.channels + k]));
+      largest = Math.max(largest, d);
+      if (d > 24) differing++;
+    }
+  }
+  return { differingShare: differing / (a.width * a.height), largestDifference: largest };
+}
+
+// --- The play-through ----------------------------------------------------------------------
+
+const NATIVE_SCRIPT = ({ play, right, next, shot, vibrates }) => `# The browser test's play-through, with its touches at the same frames and points.
+vibrator ${vibrates ? "yes" : "no"}
+until scene name=_Home within 0
+wait 2
+touch ${play}
+until stop phase=1.1 within 20
+screenshot ${shot}
+wait 1.25
+touch ${right}
+until ui name=clear shown=true within 30
+wait 0.5
+touch ${next}
+until pref key=Coins value=200 within 5
+`;
+
+const HOLD_HOME = encodeURIComponent('"ev":"scene","name":"_Home"');
+
+// A picture of the page at `size`, the game held meanwhile.
+async function pageShot(engine, size, file) {
+  await engine.screen(size);
+  await engine.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))");
+  await engine.screenshot(file);
+  await engine.screen(PHONE);
+  await engine.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))");
+}
+
+async function playThrough(engine, base, out, docs, report) {
+  // Chromium's pictures of the page for docs/web.md, 960 x 540.
+  const docsShot = async name => {
+    if (docs && engine.name === "chromium") await pageShot(engine, DOCS_PAGE, path.join(docs, name));
+  };
+  const game = new Game(engine);
+  const url = `${base}?test&hold=${HOLD_HOME}`;
+  const first = [await game.open(url)];
+  report.firstFrameMs = Math.round(first[0]);
+  report.startMs = Object.fromEntries(Object.entries(await engine.eval("Module.startTimes"))
+    .map(([k, v]) => [k, Math.round(v)]));
+  const home = await game.held("the home screen");
+  // The home screen's intro takes taps after 1.5 s.
+  await game.runToFrame(home + 120, "two seconds of the home screen");
+  await docsShot("web-home.png");
+  const play = await game.touch(await game.find("button PlayBtn"));
+  await game.stats(true);
+  const stopFrame = await game.runToLine('"ev":"stop","phase":"1.1"', "the stop of level 1");
+  report.level = await game.stats();
+  await game.shot(path.join(out, `stop-${engine.name}.png`));
+  if (docs) await pageShot(engine, DOCS, path.join(out, `page-stop-${engine.name}.png`));
+  await docsShot("web-level1-stop.png");
+  await game.runToFrame(stopFrame + 75, "the choice bubble");
+  const right = await game.touch(await game.find("option right"));
+  const cleared = await game.runToLine('"ev":"ui","name":"clear","shown":true', "the clear pop-up");
+  await docsShot("web-level1-clear.png");
+  await game.runToFrame(cleared + 30, "the clear pop-up's next button");
+  const next = await game.touch(await game.find("button NextBtn"));
+  await game.runToLine('"ev":"pref","key":"Coins","type":"int","value":200', "the reward");
+  const before = await game.prefs();
+  const trace = [...game.lines];
+  fs.writeFileSync(path.join(out, `web-trace-${engine.name}.jsonl`), trace.map(l => JSON.stringify(l) + "\n").join(""));
+  if (before.Coins !== 200 || before.Level !== 2)
+    throw new Failure(`${engine.name}: after the clear: coins ${before.Coins}, level ${before.Level} (200 and 2 expected)`);
+  // Every write has reached IndexedDB before the tab is reloaded.
+  await game.waitFor("!(Module.woollyStoreSync && (Module.woollyStoreSync.busy || Module.woollyStoreSync.again))",
+    "the progress to be saved", 10);
+
+  first.push(await game.open(url));
+  const again = new Game(engine);
+  await again.held("the home screen after the reload");
+  const after = await again.prefs();
+  for (const key of ["Coins", "Level"])
+    if (after[key] !== before[key])
+      throw new Failure(`${engine.name}: after the reload ${key} is ${after[key]}, was ${before[key]}`);
+  report.kept = { Coins: after.Coins, Level: after.Level };
+  report.firstFrameBestMs = Math.round(Math.min(...first));
+  // Where the browser can vibrate, the game's haptic lines are in its trace (the switch is on
+  // from the first start): the native run is given a vibration motor too.
+  const vibrates = await engine.eval('typeof navigator.vibrate === "function"');
+  report.vibrates = vibrates;
+  return { trace, points: { play, right, next }, vibrates };
+}
+
+// In the page: the browser looks for a new worker now; how the one it found ended ("none" when
+// there was none).
+const UPDATE_WORKER = `navigator.serviceWorker.getRegistration().then(async r => {
+  await r.update().catch(() => {});
+  const w = r.installing || r.waiting;
+  if (!w) return "none";
+  return new Promise(done => {
+    const check = () => { if (w.state === "redundant" || w.state === "activated") done(w.state); };
+    w.addEventListener("statechange", check);
+    check();
+  });
+})`;
+
+// Another build of the page, served on `port`: the shell remade with one file changed, so that
+// its content hash and its worker are new. `mixed`: one more file changed after the worker
+// was written (a server caught between two builds).
+async function serveBuild(args, port, name, mixed) {
+  const root = path.resolve(args.out, name);
+  fs.rmSync(root, { recursive: true, force: true });
+  const page = path.join(root, "page"), out = path.join(root, "web");
+  fs.cpSync(PAGE_SOURCE, page, { recursive: true });
+  fs.cpSync(path.resolve(args.web), out, { recursive: true });
+  fs.appendFileSync(path.join(page, "shell.js"), `// ${name}\n`);
+  const made = spawnSync("cmake", [`-DPAGE=${page}`, `-DOUT=${out}`, `-DICONS=${out}`, "-P",
+    path.join(page, "ShellFiles.cmake")], { encoding: "utf8" });
+  if (made.status !== 0) throw new Failure(`the ${name} build: ${made.stderr}`);
+  if (mixed) fs.appendFileSync(path.join(out, "page.js"), "// changed after the worker was written\n");
+  return serve(out, Number(port));
+}
+
+// Chromium only: installable, plays with the network cut, a damaged store moved aside.
+async function chromiumExtras(engine, server, base, args, report) {
+  const session = await engine.page.createCDPSession();
+  const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+  report.installabilityErrors = installabilityErrors;
+  if (installabilityErrors.length)
+    throw new Failure(`chromium: the page is not installable: ${JSON.stringify(installabilityErrors)}`);
+  const game = new Game(engine);
+  await game.waitFor("navigator.serviceWorker.controller && caches.keys().then(k => k.some(n => n.startsWith('woolly-')))",
+    "the service worker to keep the build", 30);
+  const caches = await engine.eval("caches.keys()");
+  report.caches = caches;
+  if (caches.filter(n => n.startsWith("woolly-")).length !== 1)
+    throw new Failure(`chromium: caches after a start: ${caches}`);
+
+  // The network cut: the server is gone, the reload comes from the cache.
+  await stop(server);
+  const url = `${base}?test&hold=${HOLD_HOME}`;
+  await game.open(url);
+  const home = await game.held("the home screen without a network");
+  await game.runToFrame(home + 60, "a second of the home screen without a network");
+  const steps = await engine.eval("Module.woollyLoadSteps");
+  report.offlineLoadSteps = steps;
+  // The loading bar filled from the cache too: the data file's size was known and counted.
+  if (!steps.some(s => /\(\d+(\.\d+)?\/\d+\)/.test(s)))
+    throw new Failure(`chromium: the loading bar did not count the cached start: ${JSON.stringify(steps)}`);
+  const sceneLines = game.lines.filter(l => l.ev === "scene").map(l => l.name);
+  if (!sceneLines.includes("_Home")) throw new Failure("chromium: no home screen without a network");
+
+  // A new build on the server: the start that finds it still plays the old one; the next start
+  // plays the new one, every file of it, and the old build's cache is gone. A server whose
+  // files are of two builds (one changed after its worker was written) is never taken.
+  const port = new URL(base).port;
+  const oldBuild = caches[0].slice("woolly-".length);
+  const mixed = await serveBuild(args, port, "mixed", true);
+  await game.open(url);
+  const tried = await engine.eval(UPDATE_WORKER);
+  const kept = await engine.eval("caches.keys()");
+  await stop(mixed);
+  if (tried !== "redundant" || kept.length !== 1 || kept[0] !== caches[0])
+    throw new Failure(`chromium: a server of mixed builds: its worker ${tried}, the caches ${kept}`);
+  const newer = await serveBuild(args, port, "newer", false);
+  try {
+    const start = new Game(engine);
+    await start.open(url);
+    const played = await engine.eval("Module.woollyBuild");
+    if (played !== oldBuild) throw new Failure(`chromium: the start that found a new build played ${played}`);
+    const taken = await engine.eval(UPDATE_WORKER);
+    if (taken !== "activated") throw new Failure(`chromium: the new build's worker ended ${taken}`);
+    const next = new Game(engine);
+    await next.open(url);
+    const build = await engine.eval("Module.woollyBuild");
+    const files = await engine.eval("performance.getEntriesByType('resource').map(e => e.name)" +
+      ".filter(n => /woolly\\.(js|wasm|data)/.test(n))");
+    if (build === oldBuild || files.length !== 3 || !files.every(f => f.endsWith("?build=" + build)))
+      throw new Failure(`chromium: the next start played build ${build} with ${JSON.stringify(files)}`);
+    await next.waitFor(`caches.keys().then(k => k.length === 1 && k[0] === "woolly-${build}")`,
+      "the old build's cache to go", 10);
+    report.newBuild = { from: oldBuild, to: build };
+  } finally {
+    await stop(newer);
+  }
+
+  // A damaged store in the browser: moved aside (kept, not deleted), one warning, and the
+  // game starts from its first-run defaults, as on the desktop.
+  await engine.eval(`new Promise(done => { const FS = Module.FS;
+    FS.writeFile('/data/prefs.db', 'not a store '.repeat(400));
+    if (FS.analyzePath('/data/prefs.db-wal').exists) FS.unlink('/data/prefs.db-wal');
+    FS.syncfs(false, done); })`);
+  const damaged = new Game(engine);
+  await damaged.open(url);
+  await damaged.held("the home screen after the store was damaged");
+  const warns = damaged.lines.filter(l => l.ev === "warn" && l.text.includes("prefs.db")).map(l => l.text);
+  if (warns.length !== 1 || !warns[0].includes("moved aside to /data/prefs.db.damaged-1"))
+    throw new Failure(`chromium: a damaged store gave these warnings: ${JSON.stringify(warns)}`);
+  const files = await engine.eval("Module.FS.readdir('/data')");
+  const fresh = await damaged.prefs();
+  if (!files.includes("prefs.db.damaged-1") || (fresh.Coins || 0) !== 0 || fresh.Level !== 1)
+    throw new Failure(`chromium: after a damaged store: files ${files}, coins ${fresh.Coins}, level ${fresh.Level}`);
+}
+
+function nativePlayThrough(woolly, out, name, points) {
+  const fmt = p => `${p[0]} ${p[1]}`;
+  const shot = path.join(out, `stop-native-${name}.png`);
+  const script = path.join(out, `playthrough-${name}.txt`);
+  fs.writeFileSync(script, NATIVE_SCRIPT({ play: fmt(points.play), right: fmt(points.right), next: fmt(points.next), shot,
+    vibrates: points.vibrates }));
+  const tracePath = path.join(out, `native-trace-${name}.jsonl`);
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), "woolly-data-"));
+  const run = spawnSync(woolly, ["--script", script, "--trace", tracePath, "--data-dir", data], { encoding: "utf8", timeout: 300000 });
+  fs.rmSync(data, { recursive: true, force: true });
+  if (run.status !== 0) throw new Failure(`the native play-through failed: ${(run.stderr || "").trim()}`);
+  return { trace: fs.readFileSync(tracePath, "utf8").split("\n").filter(Boolean).map(l => JSON.parse(l)), shot };
+}
+
+function compareTraces(name, web, native) {
+  const last = web[web.length - 1].f;
+  const kept = native.filter(l => l.f <= last && l.ev !== "end");
+  for (let i = 0; i < Math.min(web.length, kept.length); i++)
+    if (JSON.stringify(web[i]) !== JSON.stringify(kept[i]))
+      throw new Failure(`${name}: the traces part at line ${i + 1}:\n  web    ${JSON.stringify(web[i])}\n  native ${JSON.stringify(kept[i])}`);
+  if (web.length !== kept.length)
+    throw new Failure(`${name}: the traces differ in length: web ${web.length} lines, native ${kept.length}`);
+}
+
+async function runEngine(name, args, report) {
+  if (!BINARIES[name].every(b => fs.existsSync(b)) || (name === "webkit" && !fs.existsSync(MINIBROWSER))) {
+    console.log(`skip: ${name} is not installed (${BINARIES[name].join(", ")})`);
+    return;
+  }
+  const started = Date.now();
+  const server = await serve(path.resolve(args.web));
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const engine = name === "webkit" ? new WebDriverEngine() : new PuppeteerEngine(name);
+  const r = (report[name] = {});
+  let result;
+  try {
+    await engine.start();
+    r.version = engine.version;
+    result = await playThrough(engine, base, args.out, args.docs, r);
+    if (name === "chromium") await chromiumExtras(engine, server, base, args, r);
+  } finally {
+    await engine.close();
+    if (server.listening) await stop(server);
+  }
+  const native = nativePlayThrough(args.woolly, args.out, name, { ...result.points, vibrates: result.vibrates });
+  compareTraces(name, result.trace, native.trace);
+  r.traceLines = result.trace.length;
+  r.stopPicture = comparePictures(path.join(args.out, `stop-${name}.png`), native.shot);
+  if (r.stopPicture.differingShare > 0.005)
+    throw new Failure(`${name}: the stop looks different in the page: ${(100 * r.stopPicture.differingShare).toFixed(3)}% of its pixels differ`);
+  r.seconds = Math.round((Date.now() - started) / 100) / 10;
+}
+
+function parseArgs(argv) {
+  const args = { engines: ["chromium", "firefox", "webkit"] };
+  const rest = [];
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === "--docs") args.docs = argv[++i];
+    else if (argv[i] === "--engines") args.engines = argv[++i].split(",");
+    else rest.push(argv[i]);
+  }
+  if (rest.length !== 3) {
+    console.error("usage: node browser_test.mjs WOOLLY WEB_DIR OUT_DIR [--docs DIR] [--engines chromium,firefox,webkit]");
+    process.exit(2);
+  }
+  [args.woolly, args.web, args.out] = rest;
+  return args;
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  fs.mkdirSync(args.out, { recursive: true });
+  if (args.docs) fs.mkdirSync(args.docs, { recursive: true });
+  const report = {};
+  const started = Date.now();
+  try {
+    for (const name of args.engines) await runEngine(name, args, report);
+  } catch (e) {
+    console.log(`FAIL: ${e instanceof Failure ? e.message : e.stack}`);
+    console.log(JSON.stringify(report, null, 1));
+    return 1;
+  }
+  report.seconds = Math.round((Date.now() - started) / 100) / 10;
+  // Timings say little on a machine that other work keeps busy: then they are reported, not
+  // judged.
+  const load = os.loadavg()[0], cores = os.cpus().length;
+  const chromium = report.chromium;
+  if (chromium && load <= cores) {
+    if (chromium.firstFrameBestMs > FIRST_FRAME_MS)
+      return console.log(`FAIL: first frame after ${chromium.firstFrameBestMs} ms (at most ${FIRST_FRAME_MS})`), 1;
+    if (chromium.level.meanMs > FRAME_MS)
+      return console.log(`FAIL: frames in the level take ${chromium.level.meanMs} ms on average (at most ${FRAME_MS})`), 1;
+  } else if (chromium) {
+    console.log(`figures not judged: the machine is busy (load ${load.toFixed(0)} on ${cores} cores)`);
+  }
+  if (args.docs) {
+    const shots = args.engines.map(n => path.join(args.out, `page-stop-${n}.png`)).filter(f => fs.existsSync(f));
+    if (shots.length === 3) {
+      const tool = path.join(path.dirname(new URL(import.meta.url).pathname), "../../tools/contact_sheet.py");
+      const sheet = spawnSync("python3", [tool, "--grid", path.join(args.docs, "web-engines-stop.png"), ...shots,
+        path.join(args.out, "stop-native-chromium.png")], { encoding: "utf8" });
+      if (sheet.status !== 0) return console.log(`FAIL: the engines' sheet: ${sheet.stderr}`), 1;
+    }
+  }
+  console.log(JSON.stringify(report, null, 1));
+  return 0;
+}
+
+process.exit(await main());
