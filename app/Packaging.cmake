@@ -4,7 +4,7 @@
 
 add_executable(woolly_icons ${CMAKE_SOURCE_DIR}/app/icons_main.cpp)
 target_compile_options(woolly_icons PRIVATE ${WOOLLY_WARNINGS})
-target_link_libraries(woolly_icons PRIVATE woolly_platform)
+target_link_libraries(woolly_icons PRIVATE woolly_render)
 set(WOOLLY_ICONS ${CMAKE_BINARY_DIR}/icons/icon-192.png ${CMAKE_BINARY_DIR}/icons/icon-512.png
                  ${CMAKE_BINARY_DIR}/icons/icon-maskable-512.png)
 add_custom_command(OUTPUT ${WOOLLY_ICONS}
