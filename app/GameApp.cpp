@@ -8,6 +8,7 @@
 #include "platform/core/MessageLine.h"
 #include "platform/core/ScheduledOps.h"
 #include "platform/core/StartProfile.h"
+#include "platform/data/LevelCatalogue.h"
 #include "platform/data/TextTable.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -95,9 +96,12 @@ void keepWindowMemoryLean() {
 }
 
 int checkData(GameSetup& game) {
-    // Scenes of the build order that have no file yet are listed but do not fail the check.
+    // Scenes of the build order that have no file yet are listed but do not fail the check;
+    // a level without its file is a problem of the level catalogue.
+    const int levels = LevelCatalogue::of(game.engine()).count();
     for (const auto& name : game.library().missingBuildScenes())
-        std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
+        if (game.library().buildIndexOf(name) < 1 || game.library().buildIndexOf(name) > levels)
+            std::printf("note: the build order names \"%s\", which has no scene file yet\n", name.c_str());
     const auto problems = game.checkData();
     for (const auto& p : problems)
         MessageLine::print(stdout, p);
@@ -210,8 +214,8 @@ int runGame(int argc, char** argv, const GameContent& content) {
     }
 
     std::string storeProblem;
-    std::unique_ptr<PreferenceStore> store =
-        SqlitePreferenceStore::open(dataFolder(cl), &storeProblem, &PrefRules::check);
+    std::unique_ptr<PreferenceStore> store = SqlitePreferenceStore::open(
+        dataFolder(cl), &storeProblem, PrefRules::forLevels(LevelCatalogue::of(engine).count()));
     game.usePreferences(std::move(store));
     if (!storeProblem.empty()) {
         MessageLine::print(stderr, storeProblem);

@@ -9,6 +9,7 @@
 #include "platform/anim/AnimationSetup.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/StartProfile.h"
+#include "platform/data/LevelCatalogue.h"
 #include "platform/headless/VideoLayer.h"
 #include "platform/particles/ParticleWorld.h"
 #include "platform/physics/PhysicsSetup.h"
@@ -137,6 +138,11 @@ std::vector<std::string> GameSetup::checkData() {
     add(checkTextGlyphs(texts_));
     add(mediaProblems_);
     add(library_.checkAll(engine_));
+    const LevelCatalogue& levels = LevelCatalogue::of(engine_);
+    add(levels.problems());
+    add(levels.unreachable(library_.sceneNames(), [this](const std::string& scene) {
+        return library_.displayPath(library_.scenePath(scene));
+    }));
     add(LevelContract::checkGame(engine_, library_));
     return problems;
 }

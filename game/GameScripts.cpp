@@ -7,6 +7,7 @@
 #include "game/home/LanguageChoice.h"
 #include "game/home/LayerManager.h"
 #include "game/home/LevelController.h"
+#include "game/home/LevelGrid.h"
 #include "game/home/NextLevelLabel.h"
 #include "game/home/Other_UI.h"
 #include "game/home/UI.h"
@@ -154,6 +155,12 @@ void registerGameScripts(ComponentRegistry& registry) {
         .op("PlayAll", &ArtGallery::PlayAll);
     registry.add<Other_UI>("Other_UI").field("Banner_ads", &Other_UI::Banner_ads);
     registry.add<LayerManager>("LayerManager");
+    registry.add<LevelGrid>("LevelGrid")
+        .field("Button", &LevelGrid::Button)
+        .field("Columns", &LevelGrid::Columns)
+        .field("Rows", &LevelGrid::Rows)
+        .field("FirstCell", &LevelGrid::FirstCell)
+        .field("CellStep", &LevelGrid::CellStep);
     registry.add<NextLevelLabel>("NextLevelLabel");
     registry.add<LanguageChoice>("LanguageChoice")
         .field("Label", &LanguageChoice::Label)

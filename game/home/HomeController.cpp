@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/data/GameConfig.h"
+#include "platform/data/LevelCatalogue.h"
 #include "platform/input/Application.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -215,15 +216,15 @@ void HomeController::OnPlayBtn() {
     PreferenceStore& prefs = engine().prefs();
     if (prefs.readString(PrefKeys::IsCrossed20) == PrefKeys::Yes) {
         SceneInt();
-        engine().loadScene("Level" + std::to_string(FinalInt));
+        engine().loadScene(LevelCatalogue::sceneOf(FinalInt));
     } else {
-        engine().loadScene("Level" + std::to_string(prefs.readInt(PrefKeys::Level)));
+        engine().loadScene(LevelCatalogue::sceneOf(prefs.readInt(PrefKeys::Level)));
     }
     tap();
 }
 
 void HomeController::SceneInt() {
-    FinalInt = LevelOrder::drawLevel(engine().prefs(), engine().random());
+    FinalInt = LevelOrder::drawLevel(LevelCatalogue::of(engine()), engine().prefs(), engine().random());
 }
 
 void HomeController::StartRewardAdForBuySheep(Ref<GameObject> obj) {

@@ -13,6 +13,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/data/LevelCatalogue.h"
 
 #include <charconv>
 
@@ -37,7 +38,7 @@ void LevelClear::OnLevelClear() {
 }
 
 void LevelClear::saveClear() {
-    LevelOrder::recordClear(engine().prefs(), engine().activeSceneIndex());
+    LevelOrder::recordClear(LevelCatalogue::of(engine()), engine().prefs(), engine().activeSceneIndex());
 }
 
 void LevelClear::ClearWait() {

@@ -13,6 +13,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/data/LevelCatalogue.h"
 
 namespace woolly {
 
@@ -96,7 +97,7 @@ void LevelNavigation::nextSceneRule() {
     GameManager::lastPos = {};
     const int index = engine.activeSceneIndex();
     if (HomeController::IsComeFromLevelSelection) {
-        if (index + 1 < 21) {
+        if (index + 1 <= LevelCatalogue::of(engine).count()) {
             engine.loadScene(index + 1);
             return;
         }
@@ -106,11 +107,11 @@ void LevelNavigation::nextSceneRule() {
         return;
     }
     SceneInt();
-    engine.loadScene("Level" + std::to_string(gm().FinalInt));
+    engine.loadScene(LevelCatalogue::sceneOf(gm().FinalInt));
 }
 
 void LevelNavigation::SceneInt() {
-    gm().FinalInt = LevelOrder::drawLevel(engine().prefs(), engine().random());
+    gm().FinalInt = LevelOrder::drawLevel(LevelCatalogue::of(engine()), engine().prefs(), engine().random());
 }
 
 void LevelNavigation::OnRetry() {

@@ -4,21 +4,17 @@
 #include "platform/PreferenceStore.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/data/LevelCatalogue.h"
 
 #include <vector>
 
 namespace woolly {
 
-LevelOrder::Range LevelOrder::rangeFor(int displayLevel) {
-    if (displayLevel >= 21 && displayLevel <= 24) return {5, 13};
-    if (displayLevel >= 26 && displayLevel <= 29) return {15, 20};
-    return {5, 20};
-}
-
-int LevelOrder::drawLevel(PreferenceStore& prefs, Random& random) {
+int LevelOrder::drawLevel(const LevelCatalogue& levels, PreferenceStore& prefs, Random& random) {
     // A new cycle's marks and the drawn level's mark are saved together.
     PreferenceStore::Transaction unit(prefs);
-    const Range range = rangeFor(prefs.readInt(PrefKeys::DisplayLevelInt));
+    const LevelCatalogue::Range range = levels.drawRange(prefs.readInt(PrefKeys::DisplayLevelInt));
+    if (range.empty()) return 0; // a catalogue without levels: nothing to draw
     std::vector<int> candidates;
     for (int n = range.first; n <= range.last; ++n)
         if (prefs.readInt(PrefKeys::usedLevel(n)) == 0) candidates.push_back(n);
@@ -34,7 +30,7 @@ int LevelOrder::drawLevel(PreferenceStore& prefs, Random& random) {
     return pick;
 }
 
-void LevelOrder::recordClear(PreferenceStore& prefs, int buildIndex) {
+void LevelOrder::recordClear(const LevelCatalogue& levels, PreferenceStore& prefs, int buildIndex) {
     // One unit: a level marked cleared with "Level" not raised could never raise it again.
     PreferenceStore::Transaction unit(prefs);
     if (prefs.readString(PrefKeys::IsCrossed20) == PrefKeys::Yes) {
@@ -45,11 +41,11 @@ void LevelOrder::recordClear(PreferenceStore& prefs, int buildIndex) {
     if (prefs.readInt(mark) == 1) return; // a level cleared before changes nothing
     prefs.writeInt(mark, 1);
     int level = prefs.readInt(PrefKeys::Level);
-    if (level <= 20) {
+    if (level <= levels.count()) {
         prefs.writeInt(PrefKeys::Level, ++level);
         prefs.writeInt(PrefKeys::DisplayLevelInt, level);
     }
-    if (level == 21) prefs.writeString(PrefKeys::IsCrossed20, PrefKeys::Yes);
+    if (level == levels.count() + 1) prefs.writeString(PrefKeys::IsCrossed20, PrefKeys::Yes);
 }
 
 } // namespace woolly

@@ -4,6 +4,8 @@
 #include "platform/PreferenceStore.h"
 #include "platform/data/TextTable.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,9 +33,9 @@ bool family(const std::string& key, std::string_view prefix, bool numbered) {
     return !numbered || digitsOnly(std::string_view(key).substr(prefix.size()));
 }
 
-// The integer keys and their ranges (see PrefKeys).
-const IntRule* intRule(const std::string& key) {
-    static const IntRule kSwitch{0, 1}, kLevel{1, 21}, kCount{0, kNoLimit}, kGifts{0, 3};
+// The integer keys and their ranges (see PrefKeys); "Level" runs to one past the last level.
+const IntRule* intRule(const std::string& key, const IntRule& kLevel) {
+    static const IntRule kSwitch{0, 1}, kCount{0, kNoLimit}, kGifts{0, 3};
     if (key == PrefKeys::DefaultPref || key == PrefKeys::SoundPref || key == PrefKeys::MusicPref ||
         key == PrefKeys::HapticPref || key == PrefKeys::AdMusic)
         return &kSwitch;
@@ -62,17 +64,37 @@ bool giftMeterStep(float fill) {
     return fill <= PrefRules::kGiftFillMost && quarters == std::floor(quarters);
 }
 
-std::int32_t storedLevel(const PrefLookup& stored) {
+std::int32_t storedLevel(const PrefLookup& stored, const IntRule& levelRule) {
     const PrefEntry* level = stored ? stored(PrefKeys::Level) : nullptr;
-    if (!level || level->type != PrefType::Int || level->intValue < 1 || level->intValue > 21) return 1;
+    if (!level || level->type != PrefType::Int || level->intValue < levelRule.min ||
+        level->intValue > levelRule.max)
+        return 1;
     return level->intValue;
+}
+
+// The level a mark "LevelABC" + n or "UsedPref" + n names; 0 when its digits are no level (a
+// number beyond any count of levels included).
+std::int32_t markedLevel(const std::string& key, std::size_t prefixSize) {
+    std::int32_t n = 0;
+    const char* first = key.data() + prefixSize;
+    const char* last = key.data() + key.size();
+    const auto [end, ec] = std::from_chars(first, last, n);
+    return ec == std::errc() && end == last ? n : 0;
 }
 
 } // namespace
 
-std::string PrefRules::check(const PrefEntry& entry, const PrefLookup& stored) {
+PrefCheck PrefRules::forLevels(int levelCount) {
+    return [levelCount](const PrefEntry& entry, const PrefLookup& stored) {
+        return check(entry, stored, levelCount);
+    };
+}
+
+std::string PrefRules::check(const PrefEntry& entry, const PrefLookup& stored, int levelCount) {
+    const std::int32_t levels = std::clamp(levelCount, 0, kNoLimit - 1);
+    const IntRule levelRule{1, levels + 1};
     PrefType expected = PrefType::String;
-    const IntRule* rule = intRule(entry.key);
+    const IntRule* rule = intRule(entry.key, levelRule);
     if (rule)
         expected = PrefType::Int;
     else if (entry.key == PrefKeys::GiftFill)
@@ -93,11 +115,19 @@ std::string PrefRules::check(const PrefEntry& entry, const PrefLookup& stored) {
     if (expected == PrefType::Float && !giftMeterStep(entry.floatValue))
         return "holds " + std::to_string(entry.floatValue) +
                ", not a gift meter step (whole quarters up to 1.25)";
+    // The marks name levels of the catalogue.
+    const bool clearMark = family(entry.key, "LevelABC", true),
+               drawMark = family(entry.key, "UsedPref", true);
+    if (clearMark || drawMark) {
+        const std::int32_t n = markedLevel(entry.key, 8);
+        if (n < 1 || n > levels)
+            return "marks level " + entry.key.substr(8) + ", where the levels are 1 to " +
+                   std::to_string(levels);
+    }
     // A level's first clear marks it and raises "Level" past it, so a mark lies below "Level".
-    if (family(entry.key, "LevelABC", true) && entry.intValue == 1) {
-        const std::int32_t level = storedLevel(stored);
-        const std::string index = entry.key.substr(8);
-        if (index.size() > 2 || std::stoi(index) < 1 || std::stoi(index) >= level)
+    if (clearMark && entry.intValue == 1) {
+        const std::int32_t level = storedLevel(stored, levelRule);
+        if (markedLevel(entry.key, 8) >= level)
             return "marks a level cleared that \"Level\" " + std::to_string(level) + " has not passed";
     }
     // The sheep that walks is always one the player owns.

@@ -116,7 +116,8 @@ bool SceneLibrary::open(std::string* error) {
         return false;
     }
     for (auto it = build->begin(); it != build->end(); ++it) {
-        if (it.key() != "order" && it.key() != "persistent" && it.key() != "comment") {
+        // "draws" belongs to the level catalogue (LevelCatalogue), which reads and checks it.
+        if (it.key() != "order" && it.key() != "persistent" && it.key() != "draws" && it.key() != "comment") {
             if (error)
                 *error = file + ": /" + it.key() + ": unknown key \"" + it.key() + "\" in the build order";
             return false;

@@ -19,6 +19,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/Reachability.h"
 #include "platform/core/Random.h"
+#include "platform/data/LevelCatalogue.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -79,7 +80,8 @@ class Part {
             std::exit(2);
         }
         std::string problem;
-        game_.usePreferences(SqlitePreferenceStore::open(data, &problem, &PrefRules::check));
+        game_.usePreferences(SqlitePreferenceStore::open(
+            data, &problem, PrefRules::forLevels(LevelCatalogue::of(engine).count())));
         // A player has been through the home screen once before reaching any other scene.
         FirstRunDefaults::apply(engine.prefs());
         // The store as this part finds it, so that the script replays on a fresh folder.
@@ -265,7 +267,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "monkey: %s\n", error.c_str());
             return 2;
         }
-        for (int i = 0; i < 21; ++i)
+        for (int i = 0; i <= LevelCatalogue::of(probe.engine()).count(); ++i)
             if (auto name = probe.library().sceneAt(i)) scenes.push_back(*name);
     }
     if (scenes.empty()) return 2;

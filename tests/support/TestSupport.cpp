@@ -1,8 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include "game/levels/LevelScripts.h"
 #include "platform/core/ComponentRegistry.h"
 #include "tests/support/TestAdClient.h"
 #include "tests/support/TestContactLogger.h"
+#include "tests/support/TestLevelOption.h"
 #include "tests/support/TestLifecycle.h"
 #include "tests/support/TestOption.h"
 #include "tests/support/TestRoller.h"
@@ -36,6 +38,9 @@ void registerTestSupport(ComponentRegistry& registry) {
         .field("After", &TestOption::After)
         .op("ClearHere", &TestOption::ClearHere)
         .op("FailHere", &TestOption::FailHere);
+    registerLevelScript<TestLevelOption>(registry, "TestLevelOption")
+        .field("After", &TestLevelOption::After)
+        .op("Decide", &TestLevelOption::Decide);
     TestSheepDriver::bind(registry);
     TestContactLogger::bind(registry);
 }

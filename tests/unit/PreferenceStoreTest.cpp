@@ -593,7 +593,7 @@ TEST_P(SqliteBadEntryTest, IsSetAsideAloneAndEveryOtherKeyIsKept) {
     runSql(file, GetParam().sql);
     std::string problem;
     {
-        auto store = SqlitePreferenceStore::open(dir.path(), &problem, &PrefRules::check);
+        auto store = SqlitePreferenceStore::open(dir.path(), &problem, PrefRules::forLevels(20));
         ASSERT_NE(store, nullptr);
         EXPECT_TRUE(store->writable());
         EXPECT_EQ(store->saveProblem(), "");
@@ -691,7 +691,7 @@ TEST_P(SqliteContradictionTest, OnlyTheEntryThatCannotBeSoIsSetAside) {
     writeRealStore(dir.path(), 0);
     runSql(dir.path() / "prefs.db", c.sql);
     std::string problem;
-    auto store = SqlitePreferenceStore::open(dir.path(), &problem, &PrefRules::check);
+    auto store = SqlitePreferenceStore::open(dir.path(), &problem, PrefRules::forLevels(20));
     ASSERT_NE(store, nullptr);
     const std::vector<PrefEntry> kept = store->entries();
     if (*c.setAside == 0) {
@@ -723,7 +723,7 @@ TEST(SqlitePreferenceStoreTest, ASecondStoreOnTheFolderReadsItAndSavesNothingOve
     ASSERT_NE(first, nullptr);
     first->writeInt("Coins", 1234);
     std::string problem;
-    auto second = SqlitePreferenceStore::open(dir.path(), &problem, &PrefRules::check);
+    auto second = SqlitePreferenceStore::open(dir.path(), &problem, PrefRules::forLevels(20));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(problem, (dir.path() / "prefs.db").string() +
                            ": another copy of the game is using this preference store; progress is kept for "
