@@ -22,7 +22,9 @@
 #include "game/levels/Level8.h"
 #include "game/levels/Level9.h"
 #include "game/levels/ManController.h"
+#include "game/levels/SheepExpression.h"
 #include "game/levels/SnakeControll.h"
+#include "game/levels/WornExpression.h"
 #include "game/sound/SoundManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/skeletal/SkeletalAnimation.h"
@@ -272,6 +274,11 @@ void registerLevelScripts(ComponentRegistry& registry) {
         .op("ScaryMan", &ManController::ScaryMan)
         .op("ScaryWait", &ManController::ScaryWait)
         .op("SideItMan", &ManController::SideItMan);
+    registry.add<SheepExpression>("SheepExpression")
+        .field("Expression", &SheepExpression::Expression)
+        .field("Delay", &SheepExpression::Delay)
+        .field("Bone", &SheepExpression::Bone);
+    registry.add<WornExpression>("WornExpression");
     registerLevelScript<Level13>(registry, "Level13")
         .field("Gate", &Level13::Gate)
         .field("lion", &Level13::lion)

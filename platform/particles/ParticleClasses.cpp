@@ -10,6 +10,7 @@ void registerParticleClasses(ComponentRegistry& registry) {
         .field("Effect", &ParticleSystem::effect)
         .field("PlayOnStart", &ParticleSystem::playOnStart)
         .field("SortingOrder", &ParticleSystem::sortingOrder)
+        .field("PlayChildren", &ParticleSystem::playChildren)
         .op("Play", &ParticleSystem::play)
         .op("Stop", &ParticleSystem::stop);
 }

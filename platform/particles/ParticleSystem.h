@@ -16,9 +16,13 @@ class ParticleSystem : public Component {
     std::string effect;
     bool playOnStart = true; // starts by itself each time it is enabled
     std::int32_t sortingOrder = 0;
+    // One effect made of several: play() and stop() also play and stop the effects on the
+    // object's children (a blast of flash, fire, streaks, sparks and smoke, each its own).
+    bool playChildren = false;
 
     // Starts emitting from the beginning of the effect's cycle (particles already out stay).
     // Without an effect name nothing plays; an unknown effect is reported once (a warn line).
+    // With `playChildren`, the children's effects start too (those on live children).
     void play();
     // Emission ends; the particles that are out die away over their lifetimes.
     void stop();

@@ -147,6 +147,43 @@ TEST(ParticleLife, PlayOnStartPlaysWhenEnabled) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+// A blast is several effects on one object and its children: with PlayChildren, playing and
+// stopping the root plays and stops each child's effect (not a grandchild's); without it the
+// children stay as they are.
+TEST(ParticleLife, PlayChildrenPlaysAndStopsTheEffectsOfTheChildren) {
+    for (bool together : {true, false}) {
+        SCOPED_TRACE(together);
+        ParticleRig rig;
+        rig.world->library().add(recipe("fire", R"({"rate": 50, "loop": true, "lifetime": 0.2})"));
+        GameObject* root = rig.engine.createObject("Blast");
+        auto* fire = root->add<ParticleSystem>();
+        fire->effect = "fire";
+        fire->playOnStart = false;
+        fire->playChildren = together;
+        std::vector<ParticleSystem*> parts;
+        for (const char* name : {"Smoke", "Sparks"}) {
+            auto* p = rig.engine.createObject(name, root)->add<ParticleSystem>();
+            p->effect = "fire";
+            p->playOnStart = false;
+            parts.push_back(p);
+        }
+        auto* deeper =
+            rig.engine.createObject("Deeper", parts[0]->object().ref().get())->add<ParticleSystem>();
+        deeper->effect = "fire";
+        deeper->playOnStart = false;
+        fire->play();
+        for (ParticleSystem* p : parts)
+            EXPECT_EQ(p->isEmitting(), together);
+        EXPECT_FALSE(deeper->isEmitting());
+        fire->stop();
+        for (ParticleSystem* p : parts)
+            EXPECT_FALSE(p->isEmitting());
+        if (!together) continue;
+        parts[1]->play(); // a child played alone: the root is not started by it
+        EXPECT_FALSE(fire->isEmitting());
+    }
+}
+
 TEST(ParticleLife, UnknownEffectIsReportedOnceAndPlaysNothing) {
     ParticleRig rig;
     auto* s = rig.engine.createObject("Emitter")->add<ParticleSystem>();
