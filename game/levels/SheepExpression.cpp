@@ -26,6 +26,12 @@ GameObject* SheepExpression::shown() const {
     return shown_.get();
 }
 
+void SheepExpression::onEnable() {
+    if (done_ || Delay > 0) return;
+    done_ = true;
+    putOn();
+}
+
 void SheepExpression::onFirstFrame() {
     startedAt_ = engine().clock().time();
 }

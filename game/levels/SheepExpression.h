@@ -23,6 +23,9 @@ class SheepExpression : public Script {
     GameObject* shown() const;
 
   protected:
+    // With no delay the face is on at once, in the frame of the tap (a stop whose red flag
+    // comes on the option's first frame shows it before the flag).
+    void onEnable() override;
     void onFirstFrame() override;
     void onFrame() override;
 
