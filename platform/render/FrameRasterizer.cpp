@@ -600,11 +600,18 @@ void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int w
             if (whole && lo >= -kSameUv && hi <= 1 + kSameUv &&
                 std::fabs((xmax - xmin) - std::fabs(spanU)) < 1 &&
                 std::fabs((ymax - ymin) - std::fabs(spanV)) < 1) {
-                // Drawn at its raster size: texel for pixel, on whole pixels.
+                // Drawn at its raster size: texel for pixel, on whole pixels. A rectangle alone
+                // in its command (a sprite) shows all its texels from its first pixel. One of
+                // several (the pieces of a sliced image) covers the pixels whose centres it
+                // holds, as the pieces beside it do, so that shown a little off its raster
+                // size they still meet without a gap: a pixel fewer leaves out its last texel,
+                // a pixel more shows the texel after it (the next piece's, or the edge's).
                 piece.kind = Piece::Kind::Copy;
                 piece.ox = piece.x0, piece.oy = piece.y0;
-                piece.x1 = piece.x0 + static_cast<int>(std::lround(std::fabs(spanU)));
-                piece.y1 = piece.y0 + static_cast<int>(std::lround(std::fabs(spanV)));
+                if (ix.size() == 6) {
+                    piece.x1 = piece.x0 + static_cast<int>(std::lround(std::fabs(spanU)));
+                    piece.y1 = piece.y0 + static_cast<int>(std::lround(std::fabs(spanV)));
+                }
                 piece.stepX = spanU > 0 ? 1 : -1;
                 piece.stepY = spanV > 0 ? 1 : -1;
                 piece.tx = static_cast<int>(std::lround(uL * tw)) - (spanU > 0 ? 0 : 1);

@@ -423,5 +423,80 @@ TEST(FrameRasterizer, DrawsEverythingWhenTheMemoryIsNotTheLastFrame) {
     EXPECT_EQ(areaOf(r.drawChanges(list, scene.clear, b->data(), kW, kH, b->pitch())), all) << "drawn whole";
 }
 
+// A sliced image as the UI lays one out: nine pieces on a grid of 16 shared corners, the
+// corners keeping the texture's border, the middle stretched; scaled about `centre` as a
+// pop-up is while it pops in. `border` is in texels, one texel a pixel at scale 1.
+void slicedImage(DrawList& list, const Texture& tex, Vec2 centre, Vec2 pixels, float scale, int border) {
+    const float w = pixels.x / kScale, h = pixels.y / kScale, b = static_cast<float>(border) / kScale;
+    const float xs[4] = {0, b, w - b, w}, ys[4] = {0, b, h - b, h};
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    const float us[4] = {0, static_cast<float>(border) / tw, 1 - static_cast<float>(border) / tw, 1};
+    const float vs[4] = {1, 1 - static_cast<float>(border) / th, static_cast<float>(border) / th, 0};
+    std::vector<DrawVertex> v;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            v.push_back({{centre.x + (xs[i] - w / 2) * scale, centre.y + (ys[j] - h / 2) * scale},
+                         {us[i], vs[j]},
+                         {1, 1, 1, 1}});
+    std::vector<int> idx;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int a = j * 4 + i;
+            idx.insert(idx.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+        }
+    list.addTriangles(DrawSpace::Screen, 0, 0, tex, v, idx);
+}
+
+// The pieces of a sliced image meet edge to edge at every scale and place, also a little off
+// the raster's size, where its corners could be copied texel for pixel: no pixel inside it
+// shows what lies under it.
+TEST(FrameRasterizer, TheSlicesOfAnImageMeetWithoutAGapAtAnyScale) {
+    auto opaque = PixelBuffer::make(24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            std::uint8_t* p = opaque->pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 10), p[1] = static_cast<std::uint8_t>(255 - y * 12);
+            p[2] = static_cast<std::uint8_t>(x * y % 200), p[3] = 255;
+        }
+    const Texture art = opaque;
+    struct Shape {
+        const char* name;
+        Vec2 pixels; // shown at scale 1
+    };
+    const Shape shapes[] = {{"at the texture's own size", {24, 16}}, {"stretched", {61, 37}}};
+    const float scales[] = {0.93f, 0.97f, 0.985f, 0.995f, 1.0f, 1.012f, 1.03f, 1.06f};
+    const float offsets[] = {0, 0.3f, 0.55f, 0.8f}; // of a pixel, the centre off the grid
+    const Color clear{1, 0, 1, 1};                  // a colour the art never has
+    FrameRasterizer r(2);
+    auto img = PixelBuffer::make(kW, kH);
+    for (const Shape& shape : shapes)
+        for (const float scale : scales)
+            for (const float off : offsets) {
+                const Vec2 centre{(200.0f + off) / kScale, 1080.0f - (120.0f + off * 0.7f) / kScale};
+                DrawList list;
+                slicedImage(list, art, centre, shape.pixels, scale, 5);
+                list.sort();
+                // Twice: the second draw comes from the copies made for what was shown before.
+                for (int pass = 0; pass < 2; ++pass) {
+                    r.draw(list, clear, *img);
+                    const float hw = shape.pixels.x * scale / 2, hh = shape.pixels.y * scale / 2;
+                    const float cx = 200.0f + off, cy = 120.0f + off * 0.7f;
+                    int holes = 0;
+                    std::string first;
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x) {
+                            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                            if (std::fabs(px - cx) > hw - 0.01f || std::fabs(py - cy) > hh - 0.01f) continue;
+                            const std::uint8_t* p = img->pixel(x, y);
+                            if (p[0] == 255 && p[1] == 0 && p[2] == 255 && holes++ == 0)
+                                first = std::to_string(x) + "," + std::to_string(y);
+                        }
+                    EXPECT_EQ(holes, 0)
+                        << shape.name << ", scale " << scale << ", " << off << " of a pixel off, draw "
+                        << pass + 1 << ": " << holes << " pixels show the background, first at " << first;
+                }
+            }
+}
+
 } // namespace
 } // namespace woolly
