@@ -8,8 +8,12 @@
 // - no text leaving the picture it lies on (the last button or panel drawn under its middle)
 //   or the screen's safe area;
 // - no two texts overlapping.
+// Every toast (each text of the table's "toast." keys) is checked the same way where toasts
+// show: over the shop, and over a level's continue offer and clear pop-up.
 // Each problem is one line naming the language, screen, aspect, the text's object and words.
 #include "GameHarness.h"
+#include "game/play/LevelNavigation.h"
+#include "game/shop/SelfController.h"
 #include "platform/data/TextTable.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SafeArea.h"
@@ -150,7 +154,37 @@ struct Screen {
     const char* name;
     const char* scene;
     std::function<void(GameHarness&)> reach; // from the scene's first frame
+    // Where toasts show on this screen (none: the screen is checked without one).
+    enum class Toasts { None, Shop, Level } toasts = Toasts::None;
 };
+
+// The table's toasts, by key.
+std::vector<std::string> toastKeys(GameHarness& h) {
+    std::vector<std::string> keys;
+    if (const auto* table = dynamic_cast<const TextTable*>(&h.engine.texts()))
+        for (const auto& [key, words] : table->entries(TextTable::kEnglish))
+            if (key.rfind("toast.", 0) == 0) keys.push_back(key);
+    return keys;
+}
+
+// Shows the toast of `key` in the run's language as the game does on that screen, lets it
+// pop in, and gives it (null when the screen has no place for one).
+GameObject* showToast(GameHarness& h, Screen::Toasts where, const std::string& key) {
+    const std::string words = h.engine.texts().text(key);
+    if (where == Screen::Toasts::Shop) {
+        SelfController* shown = nullptr;
+        for (SelfController* c : h.engine.findAllByType<SelfController>())
+            if (c->object().activeInHierarchy()) shown = c;
+        if (!shown) return nullptr;
+        shown->AlertOf(words);
+    } else {
+        auto* navigation = h.engine.findByType<LevelNavigation>();
+        if (!navigation) return nullptr;
+        navigation->AlertOf(words);
+    }
+    h.seconds(0.4); // past its pop-in
+    return h.engine.tryFindByName("ToastText");
+}
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
@@ -173,6 +207,13 @@ const std::vector<Screen>& screens() {
              h.tap("StoreBtn");
              h.seconds(1);
          }},
+        {"shop, a toast", "_Home",
+         [](GameHarness& h) {
+             h.seconds(1.6);
+             h.tap("StoreBtn");
+             h.seconds(1);
+         },
+         Screen::Toasts::Shop},
         {"shop, the next sheep", "_Home",
          [](GameHarness& h) {
              h.seconds(1.6);
@@ -191,6 +232,12 @@ const std::vector<Screen>& screens() {
              ASSERT_TRUE(h.reachTheContinueOffer());
              h.seconds(1);
          }},
+        {"continue, a toast", "_TestTwoStops",
+         [](GameHarness& h) {
+             ASSERT_TRUE(h.reachTheContinueOffer());
+             h.seconds(1);
+         },
+         Screen::Toasts::Level},
         {"fail", "_TestTwoStops",
          [](GameHarness& h) {
              ASSERT_TRUE(h.reachTheContinueOffer());
@@ -205,6 +252,13 @@ const std::vector<Screen>& screens() {
              ASSERT_TRUE(h.until("\"name\":\"clear\",\"shown\":true"));
              h.seconds(1.5);
          }},
+        {"clear, a toast", "_TestOneStop",
+         [](GameHarness& h) {
+             ASSERT_TRUE(h.chooseAt("90.1", "Option A"));
+             ASSERT_TRUE(h.until("\"name\":\"clear\",\"shown\":true"));
+             h.seconds(1.5);
+         },
+         Screen::Toasts::Level},
         {"gift", "_TestOneStop",
          [](GameHarness& h) {
              h.engine.prefs().writeFloat("GiftFill", 0.75f);
@@ -252,8 +306,23 @@ TEST(LayoutCheck, EveryScreenInEveryLanguageOnEveryAspectKeepsItsTextsInTheirPla
                 h.engine.texts().setLanguage(l.code);
                 fillCounters(h);
                 h.engine.advanceFrame(); // the canvases laid out in the safe area
-                const auto found = layoutProblems(h, std::string(l.code) + " " + a.name + " " + s.name);
-                problems.insert(problems.end(), found.begin(), found.end());
+                const std::string where = std::string(l.code) + " " + a.name + " " + s.name;
+                if (s.toasts == Screen::Toasts::None) {
+                    const auto found = layoutProblems(h, where);
+                    problems.insert(problems.end(), found.begin(), found.end());
+                    continue;
+                }
+                for (const std::string& key : toastKeys(h)) {
+                    GameObject* toast = showToast(h, s.toasts, key);
+                    if (!toast) {
+                        problems.push_back(where + ": no toast shows " + key);
+                        continue;
+                    }
+                    const auto found = layoutProblems(h, where + " " + key);
+                    problems.insert(problems.end(), found.begin(), found.end());
+                    h.engine.destroy(toast);
+                    h.engine.advanceFrame();
+                }
             }
         }
         renderer.setSafeArea(was);
