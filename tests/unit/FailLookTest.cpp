@@ -1,6 +1,6 @@
 // Every wrong option shows on the sheep before its red flag: on the frame before the flag the
-// sheep wears a scared, hurt or stuck face (the option's SheepExpression on its head bone), so a
-// player sees what went wrong before the red tint comes.
+// sheep wears a scared, hurt or stuck expression (the option's SheepExpression on its head bone),
+// so a player sees what went wrong before the red tint comes.
 #include "game/levels/WornExpression.h"
 #include "platform/skeletal/SkeletalAnimation.h"
 #include "tests/unit/GameHarness.h"
@@ -12,8 +12,9 @@ using namespace woolly::test;
 
 namespace {
 
-// The face of an expression the sheep wears on its head, shown; null when it wears none.
-GameObject* faceWorn(GameHarness& g) {
+// The expression the sheep wears on its head (its face, or, once an angry pose has taken the
+// face's place, the sweat, stars or plaster that stay); null when it wears none.
+GameObject* expressionWorn(GameHarness& g) {
     GameObject* sheep = g.gm().MainSheep.get();
     if (!sheep) return nullptr;
     auto* figure = sheep->get<SkeletalAnimation>();
@@ -21,9 +22,7 @@ GameObject* faceWorn(GameHarness& g) {
     if (!head) return nullptr;
     for (std::size_t i = 0; i < head->childCount(); ++i) {
         GameObject* worn = head->childAt(i);
-        if (!worn->activeInHierarchy() || !worn->get<WornExpression>()) continue;
-        for (std::size_t k = 0; k < worn->childCount(); ++k)
-            if (worn->childAt(k)->name() == "Face" && worn->childAt(k)->activeInHierarchy()) return worn;
+        if (worn->activeInHierarchy() && worn->get<WornExpression>()) return worn;
     }
     return nullptr;
 }
@@ -52,7 +51,7 @@ TEST_P(FailLook, EveryWrongOptionShowsOnTheSheepBeforeItsRedFlag) {
         const std::size_t from = g.engine.trace().lines().size();
         bool shownBefore = false, flagged = false;
         for (int frame = 0; frame < 60 * 10 && !flagged; ++frame) {
-            const bool shown = faceWorn(g) != nullptr;
+            const bool shown = expressionWorn(g) != nullptr;
             g.engine.advanceFrame();
             const auto& lines = g.engine.trace().lines();
             for (std::size_t i = from; i < lines.size() && !flagged; ++i)
@@ -67,8 +66,7 @@ TEST_P(FailLook, EveryWrongOptionShowsOnTheSheepBeforeItsRedFlag) {
     EXPECT_EQ(faults.str(), "");
 }
 
-// The levels whose every wrong option has its face so far.
-INSTANTIATE_TEST_SUITE_P(EveryLevel, FailLook, ::testing::Values(3, 5, 14, 15, 16, 17, 18, 19, 20),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, FailLook, ::testing::Range(1, 21),
                          [](const ::testing::TestParamInfo<int>& p) {
                              return "Level" + std::to_string(p.param);
                          });
