@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 using namespace woolly;
@@ -190,6 +191,44 @@ TEST(OptionPictures, EachCoversThirtyPercentOfItsButtonStandsOutAndDiffersFromTh
             }
             if (small.size() == 2 && !toldApart(small[0], small[1]))
                 faults << stop << ": its two pictures look alike at " << kSmall << " px\n";
+        }
+    }
+    EXPECT_EQ(faults.str(), "");
+}
+
+// Two stops never offer the same two pictures: a player who met the pair once would take the
+// second stop for the first (the pliers and the mallet stood at a fence in two levels).
+TEST(OptionPictures, NoTwoStopsOfferTheSamePair) {
+    GameHarness g;
+    std::map<std::pair<std::string, std::string>, std::string> seen;
+    std::ostringstream faults;
+    g.start("Level1");
+    for (int n = 1; n <= 20; ++n) {
+        if (n > 1) {
+            g.engine.loadScene("Level" + std::to_string(n));
+            g.seconds(2.0 / 60);
+        }
+        GameObject* holder = nullptr;
+        if (GameObject* bubble = g.gm().object().child(0))
+            if (GameObject* inner = bubble->child(0)) holder = inner->child(3);
+        ASSERT_NE(holder, nullptr) << n;
+        for (const std::string& stop : g.stops()) {
+            std::vector<std::string> names;
+            for (std::size_t i = 0; i < holder->childCount(); ++i) {
+                GameObject* panel = holder->childAt(i);
+                if (panel->name() != stop) continue;
+                for (std::size_t b = 0; b < 2; ++b) {
+                    GameObject* picture = panel->childAt(b) ? panel->childAt(b)->child(0) : nullptr;
+                    Image* image = picture ? picture->get<Image>() : nullptr;
+                    names.push_back(image ? image->sprite().name : "");
+                }
+            }
+            ASSERT_EQ(names.size(), 2u) << stop;
+            const auto pair = std::minmax(names[0], names[1]);
+            const auto [it, fresh] = seen.try_emplace({pair.first, pair.second}, stop);
+            if (!fresh)
+                faults << stop << " offers " << pair.first << " and " << pair.second << " as " << it->second
+                       << " does\n";
         }
     }
     EXPECT_EQ(faults.str(), "");
