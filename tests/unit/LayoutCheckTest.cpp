@@ -7,7 +7,7 @@
 // - no text wrapped where its box has room for one line only, nor wrapped lines taller than it;
 // - no text leaving the picture it lies on (the last button or panel drawn under its middle)
 //   or the screen's safe area;
-// - no two texts overlapping.
+// - no two texts overlapping, and none running into a picture beside it (an icon on its button);
 // Every toast (each text of the table's "toast." keys) is checked the same way where toasts
 // show: over the shop, and over a level's continue offer and clear pop-up.
 // Each problem is one line naming the language, screen, aspect, the text's object and words.
@@ -122,6 +122,35 @@ std::vector<std::string> layoutProblems(GameHarness& h, const std::string& where
             std::fprintf(stderr, "%s: %s ink %.0f %.0f %.0f %.0f box %.0f %.0f %.0f %.0f lines %d\n",
                          where.c_str(), pathOf(e.object).c_str(), d.text.x0, d.text.y0, d.text.x1, d.text.y1,
                          d.box.x0, d.box.y0, d.box.x1, d.box.y1, layout->lines);
+        // The pictures beside it on its button or panel (an icon): its ink stays clear of them.
+        for (std::size_t k = from; k < shown.size(); ++k) {
+            const UIElement& icon = *shown[k];
+            if (k == i || icon.object->parent() != e.object->parent() || !dynamic_cast<Image*>(icon.graphic))
+                continue;
+            const Box b = onScreen(icon.toSpace, icon.graphic->rectMin(), icon.graphic->rectSize());
+            if (b.holds({(d.text.x0 + d.text.x1) / 2, (d.text.y0 + d.text.y1) / 2})) continue; // under it
+            const float ox = std::min(b.x1, d.text.x1) - std::max(b.x0, d.text.x0);
+            const float oy = std::min(b.y1, d.text.y1) - std::max(b.y0, d.text.y0);
+            if (ox > 2 && oy > 0)
+                out.push_back(name + "runs into " + pathOf(icon.object) + " (" + std::to_string(ox) + " by " +
+                              std::to_string(oy) + ")");
+        }
+        // No picture drawn after it covers it (a pop-up's picture over its words); soft lights
+        // (glows, light bursts) shine over everything on purpose.
+        for (std::size_t k = i + 1; k < shown.size(); ++k) {
+            const UIElement& over = *shown[k];
+            const auto* picture = dynamic_cast<Image*>(over.graphic);
+            if (!picture) continue;
+            const std::string& sprite = picture->sprite().name;
+            if (sprite.find("Glow") != std::string::npos || sprite.find("Burst") != std::string::npos)
+                continue;
+            const Box b = onScreen(over.toSpace, over.graphic->rectMin(), over.graphic->rectSize());
+            const float ox = std::min(b.x1, d.text.x1) - std::max(b.x0, d.text.x0);
+            const float oy = std::min(b.y1, d.text.y1) - std::max(b.y0, d.text.y0);
+            if (ox > 2 && oy > 2)
+                out.push_back(name + "covered by " + pathOf(over.object) + " (" + std::to_string(ox) +
+                              " by " + std::to_string(oy) + ")");
+        }
         texts.push_back(d);
     }
     for (std::size_t a = 0; a < texts.size(); ++a)
@@ -139,6 +168,8 @@ std::vector<std::string> layoutProblems(GameHarness& h, const std::string& where
 
 // The coin counters at nine digits, the most a counter is laid out for.
 void fillCounters(GameHarness& h) {
+    // Counters the game fills from the store each frame (the home screen's) show it so.
+    h.engine.prefs().writeInt("Coins", 999999999);
     for (const UIElement& e : UISystem::of(h.engine).elements()) {
         auto* t = dynamic_cast<Text*>(e.graphic);
         if (!t) continue;
