@@ -1,11 +1,11 @@
 // Woolly Road in a web page: the same game as the desktop's window, on the browser back end
-// (platform/web). The page script (platform/web/page) loads the data, mounts the saved
+// (platform/web). The page script (platform/web/page) loads the data, reads the saved
 // progress and sizes the canvas before this runs.
 #include "app/GameSetup.h"
 #include "game/play/ChooseAction.h"
+#include "game/state/PrefRules.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPreferenceStore.h"
 #include "platform/data/TextTable.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/VideoLayer.h"
@@ -30,6 +30,10 @@
 using namespace woolly;
 
 namespace {
+
+// Where the page puts the store of its earlier builds (a SQLite file in an IDBFS folder), for
+// the first start to carry it over.
+constexpr const char* kOldStoreFolder = "/old-data";
 
 // The page's address may ask for a browser test run: ?test (every frame 1/60 s of game time,
 // ads in game time, the trace kept for the test to read), &seed=N, &scene=NAME, &lang=CODE, &hold=TEXT (the
@@ -156,8 +160,8 @@ int main() {
     engine.trace().setEnabled(test);
 
     std::string storeProblem;
-    std::unique_ptr<PreferenceStore> store = BrowserPreferenceStore::open("/data", &storeProblem);
-    if (!store) store = std::make_unique<MemoryPreferenceStore>();
+    std::unique_ptr<PreferenceStore> store =
+        BrowserPreferenceStore::open(kOldStoreFolder, &storeProblem, &PrefRules::check);
     if (!storeProblem.empty()) {
         std::fprintf(stderr, "%s\n", storeProblem.c_str());
         engine.warn(storeProblem);

@@ -10,9 +10,16 @@
 //
 // Chromium also: the installability check of its DevTools reports no error; the network is cut
 // (the server stopped) and a reload plays from the service worker's cache, its loading bar
-// filling; a damaged store is moved aside and the game starts afresh.
+// filling.
 //
-// Usage: node browser_test.mjs WOOLLY WEB_DIR OUT_DIR [--docs DIR] [--engines chromium,firefox,webkit]
+// The page's store, in a browser of its own per engine (what each engine can run): the saved
+// folder of the page's earlier builds carried over once; records the game cannot use set aside
+// and told; two tabs, one playing and the other offering to play there instead (with Web
+// Locks, and with a BroadcastChannel where there are none); Chromium also: a store that cannot
+// be opened and a quota too small for a clear (DevTools' Storage.overrideQuotaForOrigin), each
+// told as saving being off, the game playing on in memory.
+//
+// Usage: node browser_test.mjs WOOLLY WEB_DIR OUT_DIR [--docs DIR] [--engines chromium,firefox,webkit] [--store-only]
 // Exit 0 when it passes, 1 when it fails. An engine that is not installed is a "skip:" line.
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -47,6 +54,12 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
 function serve(folder, port = 0) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    // A page of the origin without the game, to set up its stores from.
+    if (name === "blank.html") {
+      res.writeHead(200, { "Content-Type": "text/html", "Cache-Control": "no-cache" });
+      res.end("<!doctype html><title>blank</title>");
+      return;
+    }
     const file = path.join(folder, path.normalize(name));
     if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
@@ -87,8 +100,26 @@ class PuppeteerEngine {
     }
     this.browser = await puppeteer.launch(options);
     this.page = (await this.browser.pages())[0] || (await this.browser.newPage());
+    this.watch(this.page);
     this.version = await this.browser.version();
     await this.screen(PHONE);
+  }
+
+  // What the page wrote to its console, and its uncaught errors, for the report of a failure.
+  watch(page) {
+    this.console = [];
+    page.on("console", m => this.console.push(`${m.type()}: ${m.text()}`));
+    page.on("pageerror", e => this.console.push(`pageerror: ${e.message}`));
+  }
+
+  // Another tab of the same browser, driven as this one.
+  async tab() {
+    const other = Object.assign(Object.create(PuppeteerEngine.prototype), this);
+    other.page = await this.browser.newPage();
+    other.watch(other.page);
+    other.close = () => other.page.close();
+    await other.screen(PHONE);
+    return other;
   }
 
   async screen(size) {
@@ -426,8 +457,7 @@ async function playThrough(engine, base, out, docs, report) {
   if (before.Coins !== 200 || before.Level !== 2)
     throw new Failure(`${engine.name}: after the clear: coins ${before.Coins}, level ${before.Level} (200 and 2 expected)`);
   // Every write has reached IndexedDB before the tab is reloaded.
-  await game.waitFor("!(Module.woollyStoreSync && (Module.woollyStoreSync.busy || Module.woollyStoreSync.again))",
-    "the progress to be saved", 10);
+  await game.waitFor("Module.woollyStore.idle().then(() => true)", "the progress to be saved", 10);
 
   first.push(await game.open(url));
   const again = new Game(engine);
@@ -537,23 +567,324 @@ async function chromiumExtras(engine, server, base, args, report) {
   } finally {
     await stop(newer);
   }
+}
 
-  // A damaged store in the browser: moved aside (kept, not deleted), one warning, and the
-  // game starts from its first-run defaults, as on the desktop.
-  await engine.eval(`new Promise(done => { const FS = Module.FS;
-    FS.writeFile('/data/prefs.db', 'not a store '.repeat(400));
-    if (FS.analyzePath('/data/prefs.db-wal').exists) FS.unlink('/data/prefs.db-wal');
-    FS.syncfs(false, done); })`);
-  const damaged = new Game(engine);
-  await damaged.open(url);
-  await damaged.held("the home screen after the store was damaged");
-  const warns = damaged.lines.filter(l => l.ev === "warn" && l.text.includes("prefs.db")).map(l => l.text);
-  if (warns.length !== 1 || !warns[0].includes("moved aside to /data/prefs.db.damaged-1"))
-    throw new Failure(`chromium: a damaged store gave these warnings: ${JSON.stringify(warns)}`);
-  const files = await engine.eval("Module.FS.readdir('/data')");
-  const fresh = await damaged.prefs();
-  if (!files.includes("prefs.db.damaged-1") || (fresh.Coins || 0) !== 0 || fresh.Level !== 1)
-    throw new Failure(`chromium: after a damaged store: files ${files}, coins ${fresh.Coins}, level ${fresh.Level}`);
+// --- The page's store ----------------------------------------------------------------------
+
+// The saved folder of the page's earlier builds as one of them left it in Chromium (emscripten's
+// IDBFS database "/data": the SQLite store after a first start, level 1 cleared and its reward
+// taken), the records' contents in base64.
+const OLD_FOLDER = path.join(path.dirname(new URL(import.meta.url).pathname), "fixtures/idbfs-folder.json.gz");
+const OLD_FOLDER_PREFS = { Coins: 200, CurrentSheep: "Sheep1", DefaultPref: 1, DisplayLevelInt: 2, GiftFill: 0.25,
+  HapticPref: 1, Level: 2, LevelABC1: 1, MusicPref: 1, Sheep1: "IsAvailable", SoundPref: 1 };
+
+// In the page: every record of object store `store` of database `db` as {key: value} (file
+// contents as their length), or null when there is no such database or store.
+const READ_DB = (db, store) => `new Promise(done => {
+  const r = indexedDB.open(${JSON.stringify(db)});
+  r.onupgradeneeded = () => r.transaction.abort();
+  r.onerror = () => done(null);
+  r.onsuccess = () => {
+    const d = r.result;
+    if (!d.objectStoreNames.contains(${JSON.stringify(store)})) { d.close(); return done(null); }
+    const tx = d.transaction(${JSON.stringify(store)}), out = {};
+    tx.objectStore(${JSON.stringify(store)}).openCursor().onsuccess = e => {
+      const c = e.target.result;
+      if (!c) return;
+      const v = c.value;
+      out[String(c.key)] = v && v.contents !== undefined ? { contents: v.contents && v.contents.length } : v;
+      c.continue();
+    };
+    tx.oncomplete = () => { d.close(); done(out); };
+  };
+})`;
+
+// In the page: puts `records` ({key: value}) into object store `store` of database `db`,
+// making both if needed (at `version`, with `stores`).
+const WRITE_DB = (db, version, stores, store, records) => `new Promise((done, fail) => {
+  const r = indexedDB.open(${JSON.stringify(db)}, ${version});
+  r.onupgradeneeded = () => { for (const s of ${JSON.stringify(stores)})
+    if (!r.result.objectStoreNames.contains(s)) r.result.createObjectStore(s); };
+  r.onerror = () => fail(r.error);
+  r.onsuccess = () => {
+    const tx = r.result.transaction(${JSON.stringify(store)}, "readwrite"), s = tx.objectStore(${JSON.stringify(store)});
+    const records = ${JSON.stringify(records)};
+    for (const [key, value] of Object.entries(records)) {
+      if (value && value.contents !== undefined) {
+        const bytes = Uint8Array.from(atob(value.contents), c => c.charCodeAt(0));
+        s.put({ timestamp: new Date(value.timestamp), mode: value.mode, contents: bytes }, key);
+      } else if (value && value.raw !== undefined) {
+        s.put(value.raw, key);
+      } else {
+        s.put(value, key);
+      }
+    }
+    tx.oncomplete = () => { r.result.close(); done(true); };
+    tx.onabort = () => fail(tx.error);
+  };
+})`;
+
+const FORGET_STORES = `Promise.all(["woolly", "/data"].map(n => new Promise(done => {
+  const r = indexedDB.deleteDatabase(n); r.onsuccess = r.onerror = r.onblocked = () => done(); })))`;
+
+function storeFailure(engine, what, detail) {
+  const console = (engine.console || []).slice(-8).map(l => "\n  " + l).join("");
+  return new Failure(`${engine.name}: ${what}: ${typeof detail === "string" ? detail : JSON.stringify(detail)}${console}`);
+}
+
+// Runs `run` for every case of a table, each whatever the others did; one failure naming
+// every case that failed.
+async function eachCase(cases, run) {
+  const failed = [];
+  for (const c of cases) {
+    try {
+      await run(c);
+    } catch (e) {
+      failed.push(e instanceof Failure ? e.message : e.stack);
+    }
+  }
+  if (failed.length) throw new Failure(failed.join("\n"));
+}
+
+// A page of the game's origin that runs no game, to set the stores up from.
+async function onOrigin(engine, base, script) {
+  await engine.navigate(new URL("blank.html", base).href);
+  return engine.eval(script);
+}
+
+// Starts the game and runs it to its home screen; the Game.
+async function startGame(engine, base, what) {
+  const game = new Game(engine);
+  await game.open(`${base}?test&hold=${HOLD_HOME}`);
+  await game.held(what);
+  return game;
+}
+
+// Every unit the game handed to IndexedDB has been kept or refused.
+const STORE_IDLE = "Module.woollyStore.idle().then(() => true)";
+
+// Plays the level the home screen offers: Play, the right option at its first stop, the clear
+// pop-up's next button; held after the reward is written.
+async function clearLevel(game) {
+  const home = await game.runToFrame((await game.e.eval("Module._woolly_test_held()")) + 120, "the home screen's intro");
+  await game.touch(await game.find("button PlayBtn"));
+  const stop = await game.runToLine('"ev":"stop"', "the level's stop");
+  await game.runToFrame(stop + 75, "the choice bubble");
+  await game.touch(await game.find("option right"));
+  const cleared = await game.runToLine('"ev":"ui","name":"clear","shown":true', "the clear pop-up");
+  await game.runToFrame(cleared + 30, "the clear pop-up's next button");
+  await game.touch(await game.find("button NextBtn"));
+  await game.runToLine('"ev":"pref","key":"Coins"', "the reward");
+  return home;
+}
+
+const told = (game, name) => game.lines.some(l => l.ev === "ui" && l.name === name && l.shown === true);
+
+// Records the game cannot use, each alone beside a sound store: set aside as they were under a
+// key of their own, the player told, the key read as never written, every other key kept.
+const DAMAGED_RECORDS = [
+  { what: "a string", key: "Coins", record: "1234" },
+  { what: "no contents", key: "Coins", record: {} },
+  { what: "cut short", key: "Coins", record: { type: "int" } },
+  { what: "a fraction where a whole number belongs", key: "Coins", record: { type: "int", value: 12.5 } },
+  // The mark of level 1 goes with it: no level is passed below a "Level" never written.
+  { what: "a level outside the game", key: "Level", record: { type: "int", value: 2147483647 }, with: ["LevelABC1"] },
+  { what: "a sheep never owned", key: "CurrentSheep", record: { type: "string", value: "Sheep9" } },
+];
+
+// The store's rows of the earlier build's progress.
+const SOUND_ROWS = Object.fromEntries(Object.entries(OLD_FOLDER_PREFS).map(([k, v]) =>
+  [k, { type: typeof v === "string" ? "string" : Number.isInteger(v) ? "int" : "float", value: v }]));
+const STORE_DB = ["woolly", 1, ["prefs", "aside", "meta"]];
+
+async function damagedRecords(engine, base, report) {
+  report.damagedRecords = [];
+  await onOrigin(engine, base, FORGET_STORES);
+  await onOrigin(engine, base, WRITE_DB(...STORE_DB, "meta", { carriedOver: { from: "/data" } }));
+  await eachCase(DAMAGED_RECORDS, async c => {
+    await onOrigin(engine, base, WRITE_DB(...STORE_DB, "prefs", { ...SOUND_ROWS, [c.key]: { raw: c.record } }));
+    const game = await startGame(engine, base, `the home screen after ${c.what}`);
+    await game.runToFrame((await engine.eval("Module._woolly_test_held()")) + 10, "the damaged notice");
+    await engine.eval(STORE_IDLE);
+    const prefs = await game.prefs();
+    const aside = await engine.eval(READ_DB("woolly", "aside"));
+    const kept = Object.entries(aside || {}).filter(([k]) => k.startsWith(`${c.key} damaged-`)).map(([, v]) => v.record);
+    const gone = [c.key, ...(c.with || [])];
+    const lost = Object.keys(OLD_FOLDER_PREFS).filter(k => !gone.includes(k) && prefs[k] !== OLD_FOLDER_PREFS[k]);
+    const shown = JSON.stringify(prefs[c.key]) === JSON.stringify(c.record) ||
+      (c.record && c.record.value !== undefined && prefs[c.key] === c.record.value);
+    if (!told(game, "damaged") || shown || lost.length || !kept.some(r => JSON.stringify(r) === JSON.stringify(c.record)))
+      throw storeFailure(engine, `a record that is ${c.what}`, { told: told(game, "damaged"), value: prefs[c.key],
+        lost, aside });
+    report.damagedRecords.push(c.what);
+  });
+}
+
+// The browser refuses every write (a quota too small, set before the page first opens its
+// store: Chromium reads an origin's quota when its IndexedDB is first opened): the player is
+// told saving is off and plays on in memory, a level cleared and its reward counted.
+async function quotaRefused(engine, base, report) {
+  const origin = new URL(base).origin;
+  const session = await engine.page.createCDPSession();
+  await session.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+  const game = await startGame(engine, base, "the home screen with no room to save");
+  // The first-run defaults are the first writes refused.
+  await game.runToLine('"ev":"ui","name":"nosave","shown":true', "saving is off");
+  await game.runToFrame((await engine.eval("Module._woolly_test_held()")) + 30, "the pop-up's button");
+  await game.touch(await game.find("button SaveAlertOkBtn"));
+  await clearLevel(game);
+  await game.runToFrame((await engine.eval("Module._woolly_test_held()")) + 10, "the refusal to be told");
+  await engine.eval(STORE_IDLE);
+  const inPlay = await game.prefs();
+  const stored = await engine.eval(READ_DB("woolly", "prefs"));
+  const warned = engine.console.filter(l => l.includes("refused to save"));
+  if (!told(game, "nosave") || inPlay.Level !== 2 || !inPlay.Coins || (stored && Object.keys(stored).length) ||
+      warned.length !== 1)
+    throw storeFailure(engine, "a quota too small", { told: told(game, "nosave"), level: inPlay.Level,
+      coins: inPlay.Coins, stored, warned });
+  report.quota = { inPlay: { Level: inPlay.Level, Coins: inPlay.Coins }, warned: warned[0] };
+}
+
+// No store can be opened (as in a private window that keeps no IndexedDB): told, and the
+// game plays from its first-run defaults in memory.
+async function noStore(engine, base, report) {
+  const id = await engine.page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException("no storage here", "InvalidStateError"); };
+  });
+  try {
+    const game = await startGame(engine, base, "the home screen without a store");
+    await game.runToFrame((await engine.eval("Module._woolly_test_held()")) + 10, "the notice");
+    const prefs = await game.prefs();
+    if (!told(game, "nosave") || prefs.Level !== 1)
+      throw storeFailure(engine, "a store that cannot be opened", { told: told(game, "nosave"), prefs });
+    report.noStore = "told";
+  } finally {
+    await engine.page.removeScriptToEvaluateOnNewDocument(id.identifier);
+  }
+}
+
+// Two tabs: the second says the game is open elsewhere and starts no game; its "Play here"
+// stops the first (its last write kept) and plays on from what the first saved.
+const TWO_TABS = [
+  { what: "with Web Locks", hide: false },
+  { what: "with a BroadcastChannel where there are no locks", hide: true },
+];
+
+async function twoTabs(engine, base, report) {
+  report.twoTabs = [];
+  await eachCase(TWO_TABS, async c => {
+    const tabs = [engine, await engine.tab()];
+    const hidden = [];
+    if (c.hide)
+      for (const t of tabs) hidden.push(await t.page.evaluateOnNewDocument(() => {
+        Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined });
+      }));
+    try {
+      await tabs[0].page.bringToFront();
+      await onOrigin(engine, base, FORGET_STORES);
+      const first = await startGame(tabs[0], base, `the first tab ${c.what}`);
+      await tabs[1].navigate(`${base}?test&hold=${HOLD_HOME}`);
+      const notice = await new Game(tabs[1]).waitFor(
+        "document.getElementById('elsewhere') && document.getElementById('elsewhere').style.display !== 'none' && " +
+        "[document.getElementById('elsewhereText').textContent, document.getElementById('playHere').textContent]",
+        `the second tab's notice ${c.what}`, 30);
+      await sleep(1000);
+      if (notice[0] !== "The game is open in another tab" || notice[1] !== "Play here" || await tabs[1].eval("!!Module.calledRun"))
+        throw storeFailure(engine, `a second tab ${c.what}`, notice);
+      // The first tab plays on and saves: a clear.
+      await tabs[0].page.bringToFront();
+      await clearLevel(first);
+      const played = await first.prefs();
+      // Play here: the first tab stops and lets go; the second plays from its last state.
+      await tabs[1].page.bringToFront();
+      await tabs[1].eval("document.getElementById('playHere').click(), true");
+      const second = new Game(tabs[1]);
+      await second.held(`the second tab's home screen ${c.what}`);
+      const taken = await second.prefs();
+      const firstStopped = await tabs[0].eval("Module.woollyStore.handedOver && " +
+        "document.getElementById('elsewhere').style.display !== 'none'");
+      const framesBefore = (await first.stats()).frames;
+      await tabs[0].page.bringToFront();
+      await sleep(500);
+      const framesAfter = (await first.stats()).frames;
+      await tabs[1].page.bringToFront();
+      if (taken.Level !== played.Level || taken.Coins !== played.Coins || !firstStopped || framesAfter !== framesBefore)
+        throw storeFailure(engine, `the hand-over ${c.what}`, { played: [played.Level, played.Coins],
+          taken: [taken.Level, taken.Coins], firstStopped, frames: [framesBefore, framesAfter] });
+      report.twoTabs.push({ case: c.what, Level: taken.Level, Coins: taken.Coins });
+    } finally {
+      for (const id of hidden) await tabs[0].page.removeScriptToEvaluateOnNewDocument(id.identifier).catch(() => {});
+      await tabs[1].close();
+    }
+  });
+}
+
+// The earlier builds' folder: read once, its progress kept in the store; the folder itself
+// left as it was. A damaged one is told, and the game starts from its defaults.
+function oldFolderCases() {
+  const folder = JSON.parse(zlib.gunzipSync(fs.readFileSync(OLD_FOLDER)));
+  const cut = structuredClone(folder.records);
+  cut["/data/prefs.db"].contents = cut["/data/prefs.db"].contents.slice(0, 4); // one byte, in base64
+  delete cut["/data/prefs.db-wal"];
+  return [
+    { what: "of the earlier build", records: folder.records, prefs: OLD_FOLDER_PREFS, damaged: false },
+    { what: "whose store is cut to one byte", records: cut, prefs: { Level: 1 }, damaged: true },
+    { what: "whose store record is a string", records: { "/data/prefs.db": { raw: "SQLite format 3" } }, prefs: { Level: 1 },
+      damaged: true },
+  ];
+}
+
+async function oldFolder(engine, base, report) {
+  report.oldFolder = [];
+  await eachCase(oldFolderCases(), async c => {
+    await onOrigin(engine, base, FORGET_STORES);
+    await onOrigin(engine, base, WRITE_DB("/data", 21, ["FILE_DATA"], "FILE_DATA", c.records));
+    const kept = await engine.eval(READ_DB("/data", "FILE_DATA"));
+    const game = await startGame(engine, base, `the home screen after a folder ${c.what}`);
+    await game.runToFrame((await engine.eval("Module._woolly_test_held()")) + 10, "the notice");
+    await engine.eval(STORE_IDLE);
+    const prefs = await game.prefs();
+    const wrong = Object.entries(c.prefs).filter(([k, v]) => prefs[k] !== v);
+    const stored = await engine.eval(READ_DB("woolly", "prefs"));
+    const unsaved = Object.entries(c.prefs).filter(([k, v]) => !stored || !stored[k] || stored[k].value !== v);
+    const left = await engine.eval(READ_DB("/data", "FILE_DATA"));
+    if (wrong.length || unsaved.length || told(game, "damaged") !== c.damaged || JSON.stringify(left) !== JSON.stringify(kept))
+      throw storeFailure(engine, `a folder ${c.what}`, { wrong, unsaved, damagedTold: told(game, "damaged"), left });
+    if (!c.damaged) {
+      // Once: the store's own rows count from now on, the folder is not read again.
+      await onOrigin(engine, base, WRITE_DB("woolly", 1, ["prefs", "aside", "meta"], "prefs",
+        { Coins: { type: "int", value: 777 } }));
+      const again = await startGame(engine, base, "the home screen after the carry-over");
+      if ((await again.prefs()).Coins !== 777)
+        throw storeFailure(engine, "the folder was read again", await again.prefs());
+    }
+    report.oldFolder.push(c.what);
+  });
+}
+
+// The store's cases in a browser of its own: what each engine can run.
+async function storeCases(name, args, report) {
+  const r = (report[`${name}Store`] = {});
+  const started = Date.now();
+  const session = async (cases) => {
+    const server = await serve(path.resolve(args.web));
+    const base = `http://127.0.0.1:${server.address().port}/index.html`;
+    const engine = name === "webkit" ? new WebDriverEngine() : new PuppeteerEngine(name);
+    try {
+      await engine.start();
+      await cases(engine, base);
+    } finally {
+      await engine.close();
+      await stop(server);
+    }
+  };
+  const groups = [oldFolder, damagedRecords];
+  if (name !== "webkit") groups.push(twoTabs);
+  if (name === "chromium") groups.push(noStore);
+  const sessions = [() => session((engine, base) => eachCase(groups, group => group(engine, base, r)))];
+  if (name === "chromium") sessions.push(() => session((engine, base) => quotaRefused(engine, base, r)));
+  await eachCase(sessions, run => run());
+  r.seconds = Math.round((Date.now() - started) / 100) / 10;
 }
 
 function nativePlayThrough(woolly, out, name, points) {
@@ -585,6 +916,7 @@ async function runEngine(name, args, report) {
     console.log(`skip: ${name} is not installed (${BINARIES[name].join(", ")})`);
     return;
   }
+  if (args.storeOnly) return storeCases(name, args, report);
   const started = Date.now();
   const server = await serve(path.resolve(args.web));
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -600,6 +932,7 @@ async function runEngine(name, args, report) {
     await engine.close();
     if (server.listening) await stop(server);
   }
+  await storeCases(name, args, report);
   const native = nativePlayThrough(args.woolly, args.out, name, { ...result.points, vibrates: result.vibrates });
   compareTraces(name, result.trace, native.trace);
   r.traceLines = result.trace.length;
@@ -615,10 +948,11 @@ function parseArgs(argv) {
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === "--docs") args.docs = argv[++i];
     else if (argv[i] === "--engines") args.engines = argv[++i].split(",");
+    else if (argv[i] === "--store-only") args.storeOnly = true;
     else rest.push(argv[i]);
   }
   if (rest.length !== 3) {
-    console.error("usage: node browser_test.mjs WOOLLY WEB_DIR OUT_DIR [--docs DIR] [--engines chromium,firefox,webkit]");
+    console.error("usage: node browser_test.mjs WOOLLY WEB_DIR OUT_DIR [--docs DIR] [--engines chromium,firefox,webkit] [--store-only]");
     process.exit(2);
   }
   [args.woolly, args.web, args.out] = rest;
