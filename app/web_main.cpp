@@ -252,6 +252,23 @@ EMSCRIPTEN_KEEPALIVE const char* woolly_test_find(const char* what) {
     return game->text.c_str();
 }
 
+// Every shown button a finger could tap now, one "NAME X Y" a line (the name as the runner's
+// `tap` takes it, the point in canvas units), for a random player.
+EMSCRIPTEN_KEEPALIVE const char* woolly_test_buttons() {
+    game->text.clear();
+    UISystem& ui = UISystem::of(game->setup->engine());
+    for (const UIElement& e : ui.elements()) {
+        auto* b = e.object->get<Button>();
+        if (!b || !b->isLive() || !e.graphic->shown()) continue;
+        std::string name = e.object->name();
+        if (GameObject* parent = e.object->parent()) name = parent->name() + "/" + name;
+        if (ui.findShownButton(name) != b) continue;
+        const std::string at = centreOf(*e.object);
+        if (!at.empty()) game->text += name + " " + at + "\n";
+    }
+    return game->text.c_str();
+}
+
 // Holds the game after the frame that writes a trace line containing `text` (from the lines
 // not yet read by this call on), or after frame `frame` when `text` is empty. 0 releases it.
 EMSCRIPTEN_KEEPALIVE void woolly_test_hold(const char* text, int frame) {

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -498,6 +499,38 @@ TEST(SqlitePreferenceStoreTest, AnEmptyFileIsDamagedAndToldNotTakenForANewStore)
     ASSERT_NE(store, nullptr);
     EXPECT_FALSE(store->damage().any());
     EXPECT_EQ(store->readInt("Coins"), 3);
+}
+
+// A pipe or a device under one of the store's names would block the start for ever or never
+// end: the store is not opened, the run plays in memory, and the thing is left as it was.
+TEST(SqlitePreferenceStoreTest, APipeOrADeviceUnderTheStoresNamesIsLeftAloneAndTheRunPlaysInMemory) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool pipe; // else a link to an endless device
+    };
+    for (const Case& c :
+         {Case{"the store a pipe", "prefs.db", true}, Case{"the store an endless device", "prefs.db", false},
+          Case{"the log a pipe", "prefs.db-wal", true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path part = dir.path() / c.name;
+        if (c.pipe)
+            ASSERT_EQ(mkfifo(part.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", part);
+        std::string problem;
+        auto store = SqlitePreferenceStore::open(dir.path(), &problem);
+        ASSERT_NE(store, nullptr);
+        EXPECT_NE(problem.find(part.string() +
+                               ": cannot open the preference store for writing (not a regular file)"),
+                  std::string::npos)
+            << problem;
+        EXPECT_FALSE(store->writable());
+        store->writeInt("Coins", 5);
+        EXPECT_EQ(store->readInt("Coins"), 5);
+        EXPECT_EQ(fs::symlink_status(part).type(), c.pipe ? fs::file_type::fifo : fs::file_type::symlink);
+    }
 }
 
 TEST(SqlitePreferenceStoreTest, EachDamagedFileGetsItsOwnName) {

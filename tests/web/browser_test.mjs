@@ -108,7 +108,8 @@ class PuppeteerEngine {
   // What the page wrote to its console, and its uncaught errors, for the report of a failure.
   watch(page) {
     this.console = [];
-    page.on("console", m => this.console.push(`${m.type()}: ${m.text()}`));
+    page.on("console", m => this.console.push(`${m.type()}: ${m.text()}` +
+      (m.type() === "error" && m.location() && m.location().url ? ` (${m.location().url})` : "")));
     page.on("pageerror", e => this.console.push(`pageerror: ${e.message}`));
   }
 
@@ -599,12 +600,17 @@ const READ_DB = (db, store) => `new Promise(done => {
   };
 })`;
 
-// In the page: puts `records` ({key: value}) into object store `store` of database `db`,
-// making both if needed (at `version`, with `stores`).
+// In the page: puts `records` ({key: value}; {raw: VALUE} puts VALUE as it is, a file's
+// record {timestamp, mode, contents in base64} its bytes) into object store `store` of
+// database `db`, making both if needed (at `version`, with `stores`).
 const WRITE_DB = (db, version, stores, store, records) => `new Promise((done, fail) => {
   const r = indexedDB.open(${JSON.stringify(db)}, ${version});
   r.onupgradeneeded = () => { for (const s of ${JSON.stringify(stores)})
-    if (!r.result.objectStoreNames.contains(s)) r.result.createObjectStore(s); };
+    if (!r.result.objectStoreNames.contains(s)) {
+      const made = r.result.createObjectStore(s);
+      // The folder's store, as emscripten's IDBFS makes it.
+      if (s === "FILE_DATA") made.createIndex("timestamp", "timestamp", { unique: false });
+    } };
   r.onerror = () => fail(r.error);
   r.onsuccess = () => {
     const tx = r.result.transaction(${JSON.stringify(store)}, "readwrite"), s = tx.objectStore(${JSON.stringify(store)});
@@ -660,8 +666,9 @@ async function startGame(engine, base, what) {
   return game;
 }
 
-// Every unit the game handed to IndexedDB has been kept or refused.
-const STORE_IDLE = "Module.woollyStore.idle().then(() => true)";
+// Every unit the game handed to IndexedDB has been kept or refused (a page without the store's
+// hook is given a second).
+const STORE_IDLE = "(Module.woollyStore ? Module.woollyStore.idle() : new Promise(r => setTimeout(r, 1000))).then(() => true)";
 
 // Plays the level the home screen offers: Play, the right option at its first stop, the clear
 // pop-up's next button; held after the reward is written.
@@ -743,6 +750,47 @@ async function quotaRefused(engine, base, report) {
     throw storeFailure(engine, "a quota too small", { told: told(game, "nosave"), level: inPlay.Level,
       coins: inPlay.Coins, stored, warned });
   report.quota = { inPlay: { Level: inPlay.Level, Coins: inPlay.Coins }, warned: warned[0] };
+}
+
+// Each unit of the game's writes is one IndexedDB transaction: the engine's unit is a frame
+// (a clear, a purchase, a gift, a reward, the first-run defaults each lie within one), so the
+// rows each transaction writes, in order, are the keys each frame of the trace wrote. A first
+// start and a level cleared.
+async function units(engine, base, report) {
+  const id = await engine.page.evaluateOnNewDocument(() => {
+    const log = (window.woollyUnits = []);
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (...args) {
+      const tx = transaction.apply(this, args);
+      tx.woollyKeys = [];
+      log.push({ db: this.name, keys: tx.woollyKeys });
+      return tx;
+    };
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (this.transaction.woollyKeys) this.transaction.woollyKeys.push(`${this.name}:${key}`);
+      return put.call(this, value, key);
+    };
+  });
+  try {
+    await onOrigin(engine, base, FORGET_STORES);
+    const game = await startGame(engine, base, "the home screen of a first start");
+    await clearLevel(game);
+    await game.runToFrame((await engine.eval("Module._woolly_test_held()")) + 5, "the last writes");
+    await engine.eval(STORE_IDLE);
+    const frames = new Map();
+    for (const l of game.lines)
+      if (l.ev === "pref") frames.set(l.f, [...new Set([...(frames.get(l.f) || []), l.key])]);
+    const traced = [...frames.values()].map(keys => keys.sort().join(" "));
+    const written = (await engine.eval("window.woollyUnits"))
+      .filter(u => u.db === "woolly" && u.keys.some(k => k.startsWith("prefs:")))
+      .map(u => [...new Set(u.keys.map(k => k.slice("prefs:".length)))].sort().join(" "));
+    if (JSON.stringify(traced) !== JSON.stringify(written))
+      throw storeFailure(engine, "the units of the store", { traced, written });
+    report.units = traced.length;
+  } finally {
+    await engine.page.removeScriptToEvaluateOnNewDocument(id.identifier);
+  }
 }
 
 // No store can be opened (as in a private window that keeps no IndexedDB): told, and the
@@ -879,7 +927,7 @@ async function storeCases(name, args, report) {
     }
   };
   const groups = [oldFolder, damagedRecords];
-  if (name !== "webkit") groups.push(twoTabs);
+  if (name !== "webkit") groups.push(units, twoTabs);
   if (name === "chromium") groups.push(noStore);
   const sessions = [() => session((engine, base) => eachCase(groups, group => group(engine, base, r)))];
   if (name === "chromium") sessions.push(() => session((engine, base) => quotaRefused(engine, base, r)));
@@ -998,4 +1046,7 @@ async function main() {
   return 0;
 }
 
-process.exit(await main());
+// The page's server, the engines and the game's hooks serve the page's random player too
+// (monkey.mjs), which imports them.
+export { Failure, serve, stop, sleep, PuppeteerEngine, Game, READ_DB };
+if (process.argv[1] && path.resolve(process.argv[1]) === new URL(import.meta.url).pathname) process.exit(await main());
