@@ -6,6 +6,7 @@
 #include "game/state/PrefRules.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/Engine.h"
+#include "platform/data/LevelCatalogue.h"
 #include "platform/data/TextTable.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/headless/VideoLayer.h"
@@ -160,8 +161,8 @@ int main() {
     engine.trace().setEnabled(test);
 
     std::string storeProblem;
-    std::unique_ptr<PreferenceStore> store =
-        BrowserPreferenceStore::open(kOldStoreFolder, &storeProblem, &PrefRules::check);
+    std::unique_ptr<PreferenceStore> store = BrowserPreferenceStore::open(
+        kOldStoreFolder, &storeProblem, PrefRules::forLevels(LevelCatalogue::of(engine).count()));
     if (!storeProblem.empty()) {
         std::fprintf(stderr, "%s\n", storeProblem.c_str());
         engine.warn(storeProblem);
