@@ -42,7 +42,12 @@ async function part(engine, base, scene, until, faults) {
   while (Date.now() < until) {
     if (await engine.eval("document.getElementById('loading').style.display === 'flex'")) break; // the game ended
     const roll = range(0, 100);
-    if (roll < 45) {
+    // A choice offered is mostly taken, the right option more often than the wrong one.
+    const offered = await game.call("woolly_test_find", "option right");
+    if (offered && range(0, 2)) {
+      const where = range(0, 3) ? offered : await game.call("woolly_test_find", "option wrong");
+      if (where) await game.touch(where.split(" ").map(Number)).catch(() => {});
+    } else if (roll < 45) {
       const buttons = (await game.call("woolly_test_buttons")).split("\n").filter(Boolean);
       if (buttons.length) {
         const pick = buttons[range(0, buttons.length)].split(" ");
@@ -59,8 +64,13 @@ async function part(engine, base, scene, until, faults) {
     actions++;
     await sleep(roll >= 85 ? range(500, 3000) : range(30, 300));
   }
-  for (const line of await game.trace())
+  const seen = { stops: 0, clears: 0, fails: 0 };
+  for (const line of await game.trace()) {
     if (line.ev === "warn" && !benign(line.text)) faults.push(`${scene}: warn: ${line.text}`);
+    if (line.ev === "stop") seen.stops++;
+    if (line.ev === "ui" && line.shown === true && line.name === "clear") seen.clears++;
+    if (line.ev === "ui" && line.shown === true && line.name === "fail") seen.fails++;
+  }
   // Every unit kept, and the rows are what the game holds.
   await engine.eval("Module.woollyStore.idle().then(() => true)");
   const prefs = await game.prefs();
@@ -70,7 +80,7 @@ async function part(engine, base, scene, until, faults) {
     .filter(k => JSON.stringify(prefs[k]) !== JSON.stringify(stored[k]));
   if (differ.length)
     faults.push(`${scene}: the store differs from the game at ${differ.map(k => `${k} (${prefs[k]} / ${stored[k]})`).join(", ")}`);
-  return { actions, prefs, frames: (await game.stats()).frames };
+  return { actions, prefs, seen, frames: (await game.stats()).frames };
 }
 
 async function main() {
@@ -90,8 +100,8 @@ async function main() {
       kept = done.prefs;
       actions += done.actions;
       frames += done.frames;
-      console.log(`${scenes[i]}: ${done.actions} actions, ${done.frames} frames, Level ${done.prefs.Level}, ` +
-        `Coins ${done.prefs.Coins}`);
+      console.log(`${scenes[i]}: ${done.actions} actions, ${done.frames} frames, ${done.seen.stops} stops, ` +
+        `${done.seen.clears} clears, ${done.seen.fails} fails; the store: Level ${done.prefs.Level}, Coins ${done.prefs.Coins || 0}`);
     }
     // The last part's store read back by a fresh start.
     const again = new Game(engine);
