@@ -93,6 +93,17 @@ async function main() {
   let actions = 0, frames = 0;
   try {
     await engine.start();
+    // A web address the game opens (the privacy page) comes as a new tab: closed, and the
+    // game's tab brought back to the front.
+    let opened = 0;
+    engine.browser.on("targetcreated", async target => {
+      if (target.type() !== "page") return;
+      const page = await target.page();
+      if (!page || page === engine.page) return;
+      opened++;
+      await page.close().catch(() => {});
+      await engine.page.bringToFront().catch(() => {});
+    });
     let kept = null;
     for (let i = 0; i < scenes.length; i++) {
       const until = started + (seconds * 1000 * (i + 1)) / scenes.length;
@@ -108,6 +119,7 @@ async function main() {
     await again.open(`${base}?test&hold=${encodeURIComponent('"ev":"scene"')}`);
     await again.held("the start after the last part");
     const read = await again.prefs();
+    if (opened) console.log(`${opened} web addresses opened in a new tab, closed`);
     const lost = Object.keys(kept).filter(k => JSON.stringify(kept[k]) !== JSON.stringify(read[k]));
     if (lost.length) faults.push(`the reload lost ${lost.join(", ")}`);
     for (const line of engine.console)
