@@ -113,6 +113,17 @@ class PuppeteerEngine {
     page.on("pageerror", e => this.console.push(`pageerror: ${e.message}`));
   }
 
+  async front() {
+    await this.page.bringToFront();
+  }
+
+  // Runs `fn` in every page this tab opens from now on, before the page's own scripts; the
+  // function that stops it.
+  async preload(fn) {
+    const { identifier } = await this.page.evaluateOnNewDocument(fn);
+    return () => this.page.removeScriptToEvaluateOnNewDocument(identifier).catch(() => {});
+  }
+
   // Another tab of the same browser, driven as this one.
   async tab() {
     const other = Object.assign(Object.create(PuppeteerEngine.prototype), this);
@@ -182,10 +193,17 @@ class WebDriverEngine {
       "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } } } });
     this.session = `/session/${session.sessionId}`;
     this.version = `${session.capabilities.browserName} ${session.capabilities.browserVersion}`;
+    this.handle = await this.request("GET", `${this.session}/window`);
+    this.windows = { current: this.handle };
     await this.screen(PHONE);
   }
 
   async request(method, url, body) {
+    // A session's commands go to its current window: this engine's window first.
+    if (this.windows && this.windows.current !== this.handle && url.startsWith(this.session)) {
+      this.windows.current = this.handle;
+      await this.request("POST", `${this.session}/window`, { handle: this.handle });
+    }
     let res;
     try {
       res = await fetch(this.base + url, { method, headers: { "Content-Type": "application/json" },
@@ -218,6 +236,22 @@ class WebDriverEngine {
 
   async navigate(url) {
     await this.request("POST", `${this.session}/url`, { url });
+  }
+
+  async front() {
+    await this.request("GET", `${this.session}/window`);
+  }
+
+  // Another window of the same browser, driven as this one.
+  async tab() {
+    const made = await this.request("POST", `${this.session}/window/new`, { type: "window" });
+    const other = Object.assign(Object.create(WebDriverEngine.prototype), this, { handle: made.handle });
+    other.close = async () => {
+      await other.request("DELETE", `${other.session}/window`);
+      other.windows.current = undefined;
+    };
+    await other.screen(PHONE);
+    return other;
   }
 
   async tap(x, y) {
@@ -821,14 +855,16 @@ const TWO_TABS = [
 async function twoTabs(engine, base, report) {
   report.twoTabs = [];
   await eachCase(TWO_TABS, async c => {
+    // Without a script before the page's own (plain WebDriver) the locks cannot be taken away.
+    if (c.hide && !engine.preload) return report.twoTabs.push({ case: c.what, skipped: "no script before the page's" });
     const tabs = [engine, await engine.tab()];
     const hidden = [];
     if (c.hide)
-      for (const t of tabs) hidden.push(await t.page.evaluateOnNewDocument(() => {
+      for (const t of tabs) hidden.push(await t.preload(() => {
         Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined });
       }));
     try {
-      await tabs[0].page.bringToFront();
+      await tabs[0].front();
       await onOrigin(engine, base, FORGET_STORES);
       const first = await startGame(tabs[0], base, `the first tab ${c.what}`);
       await tabs[1].navigate(`${base}?test&hold=${HOLD_HOME}`);
@@ -840,11 +876,11 @@ async function twoTabs(engine, base, report) {
       if (notice[0] !== "The game is open in another tab" || notice[1] !== "Play here" || await tabs[1].eval("!!Module.calledRun"))
         throw storeFailure(engine, `a second tab ${c.what}`, notice);
       // The first tab plays on and saves: a clear.
-      await tabs[0].page.bringToFront();
+      await tabs[0].front();
       await clearLevel(first);
       const played = await first.prefs();
       // Play here: the first tab stops and lets go; the second plays from its last state.
-      await tabs[1].page.bringToFront();
+      await tabs[1].front();
       await tabs[1].eval("document.getElementById('playHere').click(), true");
       const second = new Game(tabs[1]);
       await second.held(`the second tab's home screen ${c.what}`);
@@ -852,16 +888,16 @@ async function twoTabs(engine, base, report) {
       const firstStopped = await tabs[0].eval("Module.woollyStore.handedOver && " +
         "document.getElementById('elsewhere').style.display !== 'none'");
       const framesBefore = (await first.stats()).frames;
-      await tabs[0].page.bringToFront();
+      await tabs[0].front();
       await sleep(500);
       const framesAfter = (await first.stats()).frames;
-      await tabs[1].page.bringToFront();
+      await tabs[1].front();
       if (taken.Level !== played.Level || taken.Coins !== played.Coins || !firstStopped || framesAfter !== framesBefore)
         throw storeFailure(engine, `the hand-over ${c.what}`, { played: [played.Level, played.Coins],
           taken: [taken.Level, taken.Coins], firstStopped, frames: [framesBefore, framesAfter] });
       report.twoTabs.push({ case: c.what, Level: taken.Level, Coins: taken.Coins });
     } finally {
-      for (const id of hidden) await tabs[0].page.removeScriptToEvaluateOnNewDocument(id.identifier).catch(() => {});
+      for (const stopIt of hidden) await stopIt();
       await tabs[1].close();
     }
   });
@@ -927,7 +963,8 @@ async function storeCases(name, args, report) {
     }
   };
   const groups = [oldFolder, damagedRecords];
-  if (name !== "webkit") groups.push(units, twoTabs);
+  if (name !== "webkit") groups.push(units);
+  groups.push(twoTabs);
   if (name === "chromium") groups.push(noStore);
   const sessions = [() => session((engine, base) => eachCase(groups, group => group(engine, base, r)))];
   if (name === "chromium") sessions.push(() => session((engine, base) => quotaRefused(engine, base, r)));
