@@ -3,11 +3,47 @@
 #include "platform/render/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace woolly {
 
+namespace {
+constexpr std::size_t kBlockSize = 4096; // vertices or indices a block, unless one takes more
+} // namespace
+
+template <class T> std::span<T> DrawList::Blocks<T>::take(std::size_t n) {
+    while (block_ < blocks_.size() && blocks_[block_].size - used_ < n) {
+        ++block_;
+        used_ = 0;
+    }
+    if (block_ == blocks_.size()) {
+        const std::size_t size = std::max(kBlockSize, n);
+        blocks_.push_back({std::make_unique<T[]>(size), size});
+        used_ = 0;
+    }
+    T* at = blocks_[block_].data.get() + used_;
+    used_ += n;
+    taken_ += n;
+    return {at, n};
+}
+
+template <class T> void DrawList::Blocks<T>::reset() {
+    std::size_t held = 0;
+    for (const Block& b : blocks_)
+        held += b.size;
+    // After a frame that drew much more than this one, its memory goes.
+    while (blocks_.size() > 1 && held > 4 * taken_ + kBlockSize) {
+        held -= blocks_.back().size;
+        blocks_.pop_back();
+    }
+    block_ = used_ = taken_ = 0;
+}
+
 void DrawList::clear() {
     commands_.clear();
+    vertices_.reset();
+    indices_.reset();
     sequence_ = 0;
 }
 
@@ -30,19 +66,27 @@ void DrawList::addTriangles(DrawSpace space, int order, float depth, Texture tex
                             const DrawClip* clip) {
     if (vertices.empty() || indices.size() < 3) return;
     DrawCommand& c = begin(space, order, depth, std::move(texture), clip);
-    c.vertices.assign(vertices.begin(), vertices.end());
-    c.indices.assign(indices.begin(), indices.end() - static_cast<std::ptrdiff_t>(indices.size() % 3));
+    c.vertices = vertices_.take(vertices.size());
+    std::copy(vertices.begin(), vertices.end(), c.vertices.begin());
+    const std::span<int> ix = indices_.take(indices.size() - indices.size() % 3);
+    std::copy_n(indices.begin(), ix.size(), ix.begin());
+    c.indices = ix;
 }
 
 void DrawList::addQuad(DrawSpace space, int order, float depth, Texture texture, const Vec2 corners[4],
                        Color color, const DrawClip* clip) {
     if (color.a <= 0) return;
     DrawCommand& c = begin(space, order, depth, std::move(texture), clip);
-    c.vertices = {{corners[0], {0, 1}, color},
-                  {corners[1], {1, 1}, color},
-                  {corners[2], {1, 0}, color},
-                  {corners[3], {0, 0}, color}};
-    c.indices = {0, 1, 2, 0, 2, 3};
+    const std::span<DrawVertex> v = vertices_.take(4);
+    v[0] = {corners[0], {0, 1}, color};
+    v[1] = {corners[1], {1, 1}, color};
+    v[2] = {corners[2], {1, 0}, color};
+    v[3] = {corners[3], {0, 0}, color};
+    c.vertices = v;
+    const std::span<int> ix = indices_.take(6);
+    constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    std::copy_n(kQuad, 6, ix.begin());
+    c.indices = ix;
 }
 
 void DrawList::addSprite(DrawSpace space, int order, float depth, const Sprite& sprite,
@@ -57,10 +101,17 @@ void DrawList::addSprite(DrawSpace space, int order, float depth, const Sprite& 
 }
 
 void DrawList::sort() {
-    std::stable_sort(commands_.begin(), commands_.end(), [](const DrawCommand& a, const DrawCommand& b) {
+    // The submission numbers tell any two commands apart, so this order is total and the sort
+    // needs no memory of its own to keep equal ones in order. A depth that is not a number
+    // counts as the farthest.
+    auto depthOf = [](float d) { return std::isnan(d) ? std::numeric_limits<float>::infinity() : d; };
+    std::sort(commands_.begin(), commands_.end(), [&](const DrawCommand& a, const DrawCommand& b) {
         if (a.space != b.space) return a.space == DrawSpace::World;
         if (a.order != b.order) return a.order < b.order;
-        if (a.space == DrawSpace::World && a.depth != b.depth) return a.depth > b.depth;
+        if (a.space == DrawSpace::World) {
+            const float da = depthOf(a.depth), db = depthOf(b.depth);
+            if (da != db) return da > db;
+        }
         return a.sequence < b.sequence;
     });
 }

@@ -3,7 +3,9 @@
 #include "platform/core/Math.h"
 #include "platform/render/PixelBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,8 +35,9 @@ struct DrawCommand {
     float depth = 0; // within one order: larger depth (farther z) is drawn first
     std::uint32_t sequence = 0;
     Texture texture; // none: plain coloured triangles
-    std::vector<DrawVertex> vertices;
-    std::vector<int> indices;
+    // In the list's own memory, good until the list is cleared.
+    std::span<DrawVertex> vertices;
+    std::span<const int> indices;
     bool clipped = false;
     DrawClip clip;
 };
@@ -44,8 +47,17 @@ struct DrawCommand {
 // (by order, then submission). Systems that draw (particles, effects) implement DrawSource and
 // register with the Renderer; they are asked for their commands only when a frame is really
 // drawn (never in headless runs unless a screenshot is taken).
+//
+// The list keeps its memory from frame to frame: commands, vertices and indices go into
+// storage kept when the list is cleared, so a frame like the one before allocates nothing.
 class DrawList {
   public:
+    DrawList() = default;
+    DrawList(DrawList&&) = default;
+    DrawList& operator=(DrawList&&) = default;
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+
     void clear();
     // Triangles given by index triples into `vertices`.
     void addTriangles(DrawSpace space, int order, float depth, Texture texture,
@@ -60,15 +72,34 @@ class DrawList {
     void addSprite(DrawSpace space, int order, float depth, const Sprite& sprite, const Affine2& transform,
                    Color color, const DrawClip* clip = nullptr, float density = 0);
 
-    // Stable sort into drawing order.
+    // Into drawing order; commands that compare equal keep the order they were added in.
     void sort();
     const std::vector<DrawCommand>& commands() const { return commands_; }
     std::vector<DrawCommand>& commands() { return commands_; }
     std::size_t triangleCount() const;
 
   private:
+    // Blocks of T that stay put while the list grows (the commands point into them), kept when
+    // the list is cleared.
+    template <class T> class Blocks {
+      public:
+        std::span<T> take(std::size_t n);
+        // Everything taken is free again; blocks beyond a few times what this frame took go.
+        void reset();
+
+      private:
+        struct Block {
+            std::unique_ptr<T[]> data;
+            std::size_t size = 0;
+        };
+        std::vector<Block> blocks_;
+        std::size_t block_ = 0, used_ = 0, taken_ = 0;
+    };
+
     DrawCommand& begin(DrawSpace space, int order, float depth, Texture texture, const DrawClip* clip);
     std::vector<DrawCommand> commands_;
+    Blocks<DrawVertex> vertices_;
+    Blocks<int> indices_;
     std::uint32_t sequence_ = 0;
 };
 

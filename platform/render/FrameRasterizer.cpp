@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,8 +20,10 @@ constexpr std::int64_t kTiledFromPixels = 1024 * 1024;        // larger copies a
 constexpr int kTile = 256;                                    // this many pixels a side
 constexpr std::size_t kMostKeptTexels = std::size_t{4} << 20; // 16 MB of copies
 constexpr std::uint64_t kScaledKeptFrames = 60;               // resampled copies unused this long go
-constexpr float kSame = 1e-3f;                                // pixels: corners this close are one edge
-constexpr float kSameUv = 1e-5f;                              // texture coordinates that match
+constexpr std::int64_t kSolidFrom = 2048;                     // smaller art: its runs are not looked for
+constexpr int kInkGap = 16;      // clear texels between two runs of ink that keep them one
+constexpr float kSame = 1e-3f;   // pixels: corners this close are one edge
+constexpr float kSameUv = 1e-5f; // texture coordinates that match
 
 // Canvas units are 1920 x 1080 with y up; pixels have y down.
 constexpr float kCanvasHeight = 1080.0f;
@@ -294,6 +297,42 @@ void FrameRasterizer::Premultiplied::repeatEdges() {
     std::copy_n(row(height - 1) - 1, width + 2, row(height) - 1);
 }
 
+void FrameRasterizer::Premultiplied::findRuns() {
+    const std::size_t rows = static_cast<std::size_t>(std::max(height, 0));
+    solid.assign(rows, {0, 0});
+    ink.clear();
+    inkAt.assign(rows + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* r = std::as_const(*this).row(y);
+        inkAt[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(ink.size());
+        int best0 = 0, best1 = 0;
+        for (int x = 0; x < width;) {
+            if ((r[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            int e = x + 1;
+            while (e < width && (r[e] >> 24) == 255)
+                ++e;
+            if (e - x > best1 - best0) best0 = x, best1 = e;
+            x = e;
+        }
+        solid[static_cast<std::size_t>(y)] = {best0, best1};
+        for (int x = 0; x < width;) {
+            if ((r[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            int e = x + 1, gap = 0;
+            for (; e + gap < width && gap < kInkGap; ++gap)
+                if ((r[e + gap] >> 24) != 0) e += gap + 1, gap = -1;
+            ink.emplace_back(x, e);
+            x = e + gap;
+        }
+    }
+    inkAt[rows] = static_cast<std::uint32_t>(ink.size());
+}
+
 // The triangle p (frame pixels) with corners v, set up relative to the pixel (ox, oy).
 bool makeTriangle(const Vec2 pixel[3], const DrawVertex* const corner[3],
                   const FrameRasterizer::Premultiplied* tex, int ox, int oy, FrameRasterizer::Triangle& t) {
@@ -437,6 +476,7 @@ const FrameRasterizer::Premultiplied* FrameRasterizer::premultiplied(const Textu
         }
         p.repeatEdges();
     }
+    if (fresh && static_cast<std::int64_t>(p.width) * p.height >= kSolidFrom) p.findRuns();
     return &p;
 }
 
@@ -496,6 +536,7 @@ void FrameRasterizer::resample(Scaled& s) {
             row[i] = sample(*s.from, copyU(s, i), v);
     }
     out.repeatEdges();
+    if (static_cast<std::int64_t>(out.width) * out.height >= kSolidFrom) out.findRuns();
 }
 
 void FrameRasterizer::addCommand(const DrawCommand& c, float sx, float sy, int width, int height) {
@@ -835,47 +876,140 @@ void FrameRasterizer::prepare(const DrawList& list, int width, int height) {
         addCommand(c, sx, sy, width, height);
 }
 
+namespace {
+// Of the pixels [x0, x1) of a row, those left of [c0, c1) and those right of it.
+struct Visible {
+    int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+};
+inline Visible without(int x0, int x1, int c0, int c1) {
+    if (c1 <= x0 || c0 >= x1 || c0 >= c1) return {x0, x1, x1, x1};
+    return {x0, std::max(x0, c0), std::min(x1, c1), x1};
+}
+} // namespace
+
 void FrameRasterizer::drawBand(int by0, int by1, int bx0, int bx1, std::uint32_t* pixels, int pitchWords,
                                std::uint32_t clear) const {
-    for (int y = by0; y < by1; ++y)
-        std::fill_n(pixels + static_cast<std::size_t>(y) * pitchWords + bx0, bx1 - bx0, clear);
-    for (const Piece& p : pieces_) {
-        const int y0 = std::max(p.y0, by0), y1 = std::min(p.y1, by1);
-        if (y0 >= y1) continue;
+    const int rows = by1 - by0;
+    if (rows <= 0 || bx0 >= bx1) return;
+    // The pieces over the band, and for each of its rows the pixels of each left to draw.
+    thread_local std::vector<std::uint32_t> here;
+    thread_local std::vector<Visible> visible;
+    thread_local std::vector<int> covered; // of each row, the run [c0, c1) known opaque above
+    here.clear();
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& p = pieces_[i];
+        if (std::max(p.y0, by0) < std::min(p.y1, by1) && std::max(p.x0, bx0) < std::min(p.x1, bx1))
+            here.push_back(static_cast<std::uint32_t>(i));
+    }
+    visible.resize(here.size() * static_cast<std::size_t>(rows));
+    covered.assign(static_cast<std::size_t>(rows) * 2, 0);
+    std::uint64_t hidden = 0;
+    // The opaque run of row y of a piece, within [x0, x1); false if none.
+    auto solidOf = [](const Piece& p, int y, int x0, int x1, int& s0, int& s1) {
+        if (p.kind == Piece::Kind::Fill) {
+            if ((p.colour >> 24) != 255) return false;
+            s0 = x0, s1 = x1;
+            return true;
+        }
+        if (p.kind != Piece::Kind::Copy || p.tint.a != 256 || p.texture->solid.empty()) return false;
+        const int ty = p.ty + p.stepY * (y - p.oy);
+        if (ty < 0 || static_cast<std::size_t>(ty) >= p.texture->solid.size()) return false;
+        const auto [t0, t1] = p.texture->solid[static_cast<std::size_t>(ty)];
+        if (t0 >= t1) return false;
+        if (p.stepX == 1)
+            s0 = p.ox + t0 - p.tx, s1 = p.ox + t1 - p.tx;
+        else
+            s0 = p.ox + p.tx - t1 + 1, s1 = p.ox + p.tx - t0 + 1;
+        s0 = std::max(s0, x0), s1 = std::min(s1, x1);
+        return s0 < s1;
+    };
+    // From the top piece down: what each leaves to draw, and what it covers.
+    for (std::size_t k = here.size(); k-- > 0;) {
+        const Piece& p = pieces_[here[k]];
         const int x0 = std::max(p.x0, bx0), x1 = std::min(p.x1, bx1);
-        if (x0 >= x1) continue;
+        for (int r = 0; r < rows; ++r) {
+            const int y = by0 + r;
+            Visible& v = visible[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r)];
+            if (y < p.y0 || y >= p.y1) {
+                v = {x0, x0, x0, x0};
+                continue;
+            }
+            int& c0 = covered[static_cast<std::size_t>(r) * 2];
+            int& c1 = covered[static_cast<std::size_t>(r) * 2 + 1];
+            v = without(x0, x1, c0, c1);
+            hidden += static_cast<std::uint64_t>((x1 - x0) - (v.a1 - v.a0) - (v.b1 - v.b0));
+            int s0 = 0, s1 = 0;
+            if (!hideCovered_ || !solidOf(p, y, x0, x1, s0, s1)) continue;
+            if (c0 < c1 && s0 <= c1 && s1 >= c0) {
+                c0 = std::min(c0, s0), c1 = std::max(c1, s1);
+            } else if (s1 - s0 > c1 - c0) {
+                c0 = s0, c1 = s1;
+            }
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        std::uint32_t* row = pixels + static_cast<std::size_t>(by0 + r) * pitchWords;
+        const Visible v = without(bx0, bx1, covered[static_cast<std::size_t>(r) * 2],
+                                  covered[static_cast<std::size_t>(r) * 2 + 1]);
+        std::fill(row + v.a0, row + v.a1, clear);
+        std::fill(row + v.b0, row + v.b1, clear);
+        hidden += static_cast<std::uint64_t>((bx1 - bx0) - (v.a1 - v.a0) - (v.b1 - v.b0));
+    }
+    if (hidden) hidden_.fetch_add(hidden, std::memory_order_relaxed);
+
+    // Pixels x0..x1 of row y of a piece.
+    auto drawRow = [&](const Piece& p, int y, int x0, int x1) {
+        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
         switch (p.kind) {
         case Piece::Kind::Fill: {
             const std::uint32_t s = p.colour;
             if ((s >> 24) == 0) break;
-            for (int y = y0; y < y1; ++y) {
-                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
-                if ((s >> 24) == 255)
-                    std::fill(row + x0, row + x1, s);
-                else
-                    for (int x = x0; x < x1; ++x)
-                        row[x] = over(row[x], s);
-            }
+            if ((s >> 24) == 255)
+                std::fill(row + x0, row + x1, s);
+            else
+                for (int x = x0; x < x1; ++x)
+                    row[x] = over(row[x], s);
             break;
         }
         case Piece::Kind::Copy: {
             const Premultiplied& tex = *p.texture;
             const bool plain = p.tint.plain();
-            for (int y = y0; y < y1; ++y) {
-                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
-                const int ty = p.ty + p.stepY * (y - p.oy);
-                const std::uint32_t* src = tex.row(ty);
-                int tx = p.tx + p.stepX * (x0 - p.ox);
-                if (p.stepX == 1) {
-                    blendRow(row + x0, src + tx, x1 - x0, p.tint, plain);
-                } else if (plain) {
-                    for (int x = x0; x < x1; ++x, tx += p.stepX)
-                        blend(row[x], src[tx]);
-                } else {
-                    for (int x = x0; x < x1; ++x, tx += p.stepX) {
-                        const std::uint32_t s = src[tx];
-                        if (s >> 24) row[x] = over(row[x], modulate(s, p.tint));
+            const int ty = p.ty + p.stepY * (y - p.oy);
+            const std::uint32_t* src = tex.row(ty);
+            // The texels of the row's first and last pixels: a piece a pixel wider or taller
+            // than its raster shows the edge's repeat beyond it, which has no runs.
+            const int first = p.tx + p.stepX * (x0 - p.ox), last = p.tx + p.stepX * (x1 - 1 - p.ox);
+            if (hideCovered_ && !tex.ink.empty() && ty >= 0 && ty < tex.height &&
+                std::min(first, last) >= 0 && std::max(first, last) < tex.width) {
+                // Only the runs of ink: a clear texel leaves its pixel as it was.
+                const std::size_t t = static_cast<std::size_t>(ty);
+                for (std::uint32_t i = tex.inkAt[t]; i < tex.inkAt[t + 1]; ++i) {
+                    const auto [r0, r1] = tex.ink[i];
+                    const int a = std::max(x0, p.stepX == 1 ? p.ox + r0 - p.tx : p.ox + p.tx - r1 + 1);
+                    const int b = std::min(x1, p.stepX == 1 ? p.ox + r1 - p.tx : p.ox + p.tx - r0 + 1);
+                    if (a >= b) continue;
+                    int tx = p.tx + p.stepX * (a - p.ox);
+                    if (p.stepX == 1) {
+                        blendRow(row + a, src + tx, b - a, p.tint, plain);
+                    } else {
+                        for (int x = a; x < b; ++x, tx += p.stepX) {
+                            const std::uint32_t s = src[tx];
+                            if (s >> 24) row[x] = over(row[x], plain ? s : modulate(s, p.tint));
+                        }
                     }
+                }
+                break;
+            }
+            int tx = p.tx + p.stepX * (x0 - p.ox);
+            if (p.stepX == 1) {
+                blendRow(row + x0, src + tx, x1 - x0, p.tint, plain);
+            } else if (plain) {
+                for (int x = x0; x < x1; ++x, tx += p.stepX)
+                    blend(row[x], src[tx]);
+            } else {
+                for (int x = x0; x < x1; ++x, tx += p.stepX) {
+                    const std::uint32_t s = src[tx];
+                    if (s >> 24) row[x] = over(row[x], modulate(s, p.tint));
                 }
             }
             break;
@@ -883,38 +1017,40 @@ void FrameRasterizer::drawBand(int by0, int by1, int bx0, int bx1, std::uint32_t
         case Piece::Kind::Resample: {
             const Scaled& copy = *p.resampled;
             const bool plain = p.tint.plain();
-            for (int y = y0; y < y1; ++y) {
-                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
-                const int v = copyV(copy, y - p.oy);
-                for (int x = x0; x < x1; ++x) {
-                    std::uint32_t s = sample(*copy.from, copyU(copy, x - p.ox), v);
-                    if (!plain) s = modulate(s, p.tint);
-                    blend(row[x], s);
-                }
+            const int v = copyV(copy, y - p.oy);
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t s = sample(*copy.from, copyU(copy, x - p.ox), v);
+                if (!plain) s = modulate(s, p.tint);
+                blend(row[x], s);
             }
             break;
         }
         case Piece::Kind::Stretch: {
             const Premultiplied& tex = *p.texture;
             const bool plain = p.tint.plain();
-            for (int y = y0; y < y1; ++y) {
-                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
-                const int v = fixed8(p.vA + p.vB * static_cast<float>(y));
-                for (int x = x0; x < x1; ++x) {
-                    std::uint32_t s = sample(tex, fixed8(p.uA + p.uB * static_cast<float>(x)), v);
-                    if (!plain) s = modulate(s, p.tint);
-                    blend(row[x], s);
-                }
+            const int v = fixed8(p.vA + p.vB * static_cast<float>(y));
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t s = sample(tex, fixed8(p.uA + p.uB * static_cast<float>(x)), v);
+                if (!plain) s = modulate(s, p.tint);
+                blend(row[x], s);
             }
             break;
         }
         case Piece::Kind::Triangle: {
-            fillTriangle(triangleData_[p.triangle], p.texture, y0, y1, x0, x1,
-                         [&](int x, int y, std::uint32_t s) {
-                             blend(pixels[static_cast<std::size_t>(y) * pitchWords + x], s);
+            fillTriangle(triangleData_[p.triangle], p.texture, y, y + 1, x0, x1,
+                         [&](int x, int yy, std::uint32_t s) {
+                             blend(pixels[static_cast<std::size_t>(yy) * pitchWords + x], s);
                          });
             break;
         }
+        }
+    };
+    for (std::size_t k = 0; k < here.size(); ++k) {
+        const Piece& p = pieces_[here[k]];
+        const Visible* v = visible.data() + k * static_cast<std::size_t>(rows);
+        for (int r = 0; r < rows; ++r, ++v) {
+            if (v->a0 < v->a1) drawRow(p, by0 + r, v->a0, v->a1);
+            if (v->b0 < v->b1) drawRow(p, by0 + r, v->b0, v->b1);
         }
     }
 }
@@ -924,6 +1060,7 @@ std::uint32_t FrameRasterizer::finishPrepare(const DrawList& list, Color clear, 
     // of buffers that are gone go at once.
     std::erase_if(textures_, [](const auto& entry) { return entry.second.source.expired(); });
     ++frame_;
+    hidden_.store(0, std::memory_order_relaxed);
     auto stale = [this](const auto& entry) {
         return entry.second->lastFrame + kScaledKeptFrames < frame_ ||
                (entry.second->image.width > 0 && entry.second->image.source.expired());
@@ -1099,6 +1236,10 @@ const std::vector<FrameRasterizer::PixelRect>& FrameRasterizer::drawChanges(cons
     keptPixels_ = pixels;
     keptWidth_ = width, keptHeight_ = height, keptPitch_ = pitch;
     return rects_;
+}
+
+std::uint64_t FrameRasterizer::pixelsHiddenLastFrame() const {
+    return hidden_.load(std::memory_order_relaxed);
 }
 
 std::size_t FrameRasterizer::bytesKept() const {

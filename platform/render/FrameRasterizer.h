@@ -4,12 +4,14 @@
 #include "platform/render/DrawList.h"
 
 #include <array>
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace woolly {
@@ -73,6 +75,10 @@ class FrameRasterizer {
     std::size_t trianglesLastFrame() const { return triangles_; }
     // Memory held in copies: premultiplied text and particle art, resampled and turned copies.
     std::size_t bytesKept() const;
+    // Pixels of pieces and background left undrawn under opaque ones in the last frame.
+    std::uint64_t pixelsHiddenLastFrame() const;
+    // false: every texel drawn in order, covered or clear (the plain way, to check against).
+    void setHideCovered(bool on) { hideCovered_ = on; }
 
     struct Premultiplied {
         std::weak_ptr<const PixelBuffer> source;
@@ -87,6 +93,13 @@ class FrameRasterizer {
         std::vector<std::uint32_t> texels;
         const std::uint32_t* shared = nullptr; // texel (0, 0) of the source's memory
         int sharedStride = 0;
+        // Of each row, the longest run of opaque texels [first, second), and the runs of texels
+        // not clear (gaps of a few clear texels included): row y's are ink[inkAt[y]] up to
+        // ink[inkAt[y + 1]]. Empty when not looked for (small or turned art).
+        std::vector<std::pair<int, int>> solid;
+        std::vector<std::pair<int, int>> ink;
+        std::vector<std::uint32_t> inkAt;
+        void findRuns();
         int stride() const { return shared ? sharedStride : width + 2; }
         void allocate(int w, int h) {
             width = w, height = h;
@@ -186,6 +199,9 @@ class FrameRasterizer {
     std::vector<BandOfRect> bandsOfRects_;
     std::vector<std::size_t> openAbove_, openHere_;
     std::uint64_t framesCounted_ = 0, pixelsShown_ = 0, pixelsDrawn_ = 0;
+    bool hideCovered_ = true;
+    // Pixels left undrawn, counted by the bands as they go.
+    mutable std::atomic<std::uint64_t> hidden_{0};
 };
 
 } // namespace woolly

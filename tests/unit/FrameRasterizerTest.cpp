@@ -500,3 +500,156 @@ TEST(FrameRasterizer, TheSlicesOfAnImageMeetWithoutAGapAtAnyScale) {
 
 } // namespace
 } // namespace woolly
+
+namespace woolly {
+namespace {
+
+// Opaque art, large enough for its runs to be looked for: a ramp, opaque but for soft left and
+// right edges and a clear slit `slit` texels wide through the middle of every row.
+Texture opaqueArt(int slit) {
+    auto img = PixelBuffer::make(96, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 96; ++x) {
+            std::uint8_t* p = img->pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 2);
+            p[1] = static_cast<std::uint8_t>(200 - y * 3);
+            p[2] = static_cast<std::uint8_t>((x * y) % 251);
+            p[3] = x < 4 || x >= 90 ? static_cast<std::uint8_t>(20 + 30 * (x % 6)) : 255;
+            if (x >= 30 && x < 30 + slit) p[3] = 0;
+        }
+    return img;
+}
+
+// Leaving out what opaque pieces cover and the clear runs of art must give the frame the plain
+// painter's order gives, byte for byte, whatever covers what; and where something opaque is on
+// top, less is drawn.
+TEST(FrameRasterizer, WhatOpaqueArtCoversIsLeftOutWithTheSamePixels) {
+    const Texture art = testArt(), solid = opaqueArt(0), holed = opaqueArt(4), gapped = opaqueArt(40);
+    // 96 x 40 texels at a quarter of the canvas: 384 x 160 canvas units shows them texel for
+    // pixel.
+    const Vec2 atSize{384, 160};
+    const DrawClip clip{700, 300, 1000, 700};
+    struct HideCase {
+        const char* name;
+        std::function<void(DrawList&)> build;
+        bool hides;
+    };
+    const HideCase cases[] = {
+        {"opaque art over art, a turned sprite and a fill",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {600, 400}, 0, {1, 1, 1, 1});
+             quad(l, art, {820, 540}, {300, 200}, 33, {1, 1, 1, 1});
+             quad(l, nullptr, {1000, 480}, {500, 300}, 0, {0.2f, 0.4f, 0.9f, 0.5f});
+             quad(l, solid, {902, 498}, atSize, 0, {1, 1, 1, 1});
+         },
+         true},
+        {"tinted but still opaque",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {600, 400}, 0, {1, 1, 1, 1});
+             quad(l, solid, {902, 498}, atSize, 0, {0.5f, 0.8f, 0.3f, 1});
+         },
+         true},
+        {"a little see-through hides nothing",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {600, 400}, 0, {1, 1, 1, 1});
+             quad(l, solid, {902, 498}, atSize, 0, {1, 1, 1, 0.99f});
+         },
+         false},
+        {"mirrored, half off the frame's left edge",
+         [&](DrawList& l) {
+             quad(l, art, {120, 500}, {600, 400}, 0, {1, 1, 1, 1});
+             quad(l, solid, {60, 498}, atSize, 0, {1, 1, 1, 1}, nullptr, true);
+             quad(l, solid, {902, 498}, atSize, 0, {1, 1, 1, 1}, nullptr, true);
+         },
+         true},
+        {"a clear slit through every row shows what is under it",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {600, 400}, 0, {1, 1, 1, 1});
+             quad(l, nullptr, {900, 500}, {200, 200}, 0, {0.9f, 0.1f, 0.1f, 1});
+             quad(l, holed, {902, 498}, atSize, 0, {1, 1, 1, 1});
+         },
+         true},
+        {"a wide clear gap in every row, drawn both ways round",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {1200, 600}, 0, {1, 1, 1, 1});
+             quad(l, gapped, {700, 498}, atSize, 0, {0.9f, 0.9f, 1, 1});
+             quad(l, gapped, {1100, 520}, atSize, 0, {1, 1, 1, 1}, nullptr, true);
+             quad(l, gapped, {1300, 560}, atSize, 0, {1, 1, 1, 0.6f}, nullptr, true);
+         },
+         true},
+        {"the pieces of a sliced picture a little past their raster size show the edge beyond",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {1200, 600}, 0, {1, 1, 1, 1});
+             // Two pieces of one command, each 96 texels shown 96.6 pixels wide.
+             const float w = 96.6f / kScale, h = 160, x = 500, y = 400;
+             const DrawVertex v[8] = {{{x, y}, {0, 1}},
+                                      {{x + w, y}, {1, 1}},
+                                      {{x + w, y + h}, {1, 0}},
+                                      {{x, y + h}, {0, 0}},
+                                      {{x + w, y}, {0, 1}},
+                                      {{x + 2 * w, y}, {1, 1}},
+                                      {{x + 2 * w, y + h}, {1, 0}},
+                                      {{x + w, y + h}, {0, 0}}};
+             const int ix[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+             l.addTriangles(DrawSpace::Screen, 0, 0, gapped, v, ix);
+         },
+         true},
+        {"cut by a clip rectangle",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {600, 400}, 0, {1, 1, 1, 1});
+             quad(l, solid, {902, 498}, atSize, 0, {1, 1, 1, 1}, &clip);
+         },
+         true},
+        {"one opaque piece on another, each hiding part of the art",
+         [&](DrawList& l) {
+             quad(l, art, {900, 500}, {1200, 600}, 0, {1, 1, 1, 1});
+             quad(l, solid, {700, 498}, atSize, 0, {1, 1, 1, 1});
+             quad(l, holed, {1000, 520}, atSize, 0, {1, 1, 1, 1});
+             quad(l, solid, {1250, 560}, atSize, 0, {1, 1, 1, 1});
+         },
+         true},
+    };
+    for (const HideCase& c : cases) {
+        DrawList list;
+        c.build(list);
+        list.sort();
+        auto frame = [&](bool hide) {
+            FrameRasterizer r(3);
+            r.setHideCovered(hide);
+            auto img = PixelBuffer::make(kW, kH);
+            r.draw(list, {0.1f, 0.7f, 0.3f, 1}, *img);
+            return std::pair{std::vector<std::uint8_t>(img->data(), img->data() + kW * kH * 4),
+                             r.pixelsHiddenLastFrame()};
+        };
+        const auto [plain, none] = frame(false);
+        const auto [hidden, count] = frame(true);
+        EXPECT_EQ(none, 0u) << c.name;
+        EXPECT_TRUE(hidden == plain) << c.name;
+        if (c.hides)
+            EXPECT_GT(count, 0u) << c.name;
+        else
+            EXPECT_EQ(count, 0u) << c.name;
+    }
+}
+
+// Frame after frame into the same memory, an opaque sprite moving over art: only its tiles
+// are drawn, each frame as the plain painter's order draws it whole.
+TEST(FrameRasterizer, ChangedTilesUnderAMovingOpaqueSpriteComeOutAsAWholeFrame) {
+    const Texture art = testArt(), solid = opaqueArt(4);
+    FrameRasterizer tracked(2), plain(2);
+    plain.setHideCovered(false);
+    auto kept = PixelBuffer::make(kW, kH), fresh = PixelBuffer::make(kW, kH);
+    for (int frame = 0; frame < 6; ++frame) {
+        DrawList list;
+        quad(list, art, {900, 500}, {1400, 800}, 0, {1, 1, 1, 1});
+        quad(list, solid, {500.0f + 52.0f * static_cast<float>(frame), 498}, {384, 160}, 0, {1, 1, 1, 1});
+        quad(list, art, {700, 520}, {200, 100}, 0, {1, 1, 1, 0.8f});
+        list.sort();
+        tracked.drawChanges(list, {0, 0, 0, 1}, kept->data(), kW, kH, kept->pitch());
+        plain.draw(list, {0, 0, 0, 1}, *fresh);
+        EXPECT_TRUE(std::equal(kept->data(), kept->data() + kW * kH * 4, fresh->data())) << "frame " << frame;
+    }
+}
+
+} // namespace
+} // namespace woolly
