@@ -14,6 +14,10 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace woolly {
 
 namespace {
@@ -249,7 +253,19 @@ void SdlWindow::copyToSurface(SDL_Surface* surface, int x0, int y0, int x1, int 
             const std::uint32_t* src = from + static_cast<std::size_t>(y) * place_.w;
             auto* dst =
                 reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y) * surface->pitch);
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+            const __m128i low = _mm_set1_epi32(0xff);
+            for (; x + 4 <= w; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+                const __m128i swapped = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(p, greenAlpha), _mm_slli_epi32(_mm_and_si128(p, low), 16)),
+                    _mm_and_si128(_mm_srli_epi32(p, 16), low));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), swapped);
+            }
+#endif
+            for (; x < w; ++x) {
                 const std::uint32_t p = src[x];
                 dst[x] = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
             }
