@@ -124,7 +124,7 @@ std::vector<std::string> checkTextGlyphs(const TextTable& table) {
 } // namespace
 
 std::vector<std::string> GameSetup::checkData() {
-    auto problems = video_->problems();
+    auto problems = video_->readAllSprites();
     auto add = [&problems](const std::vector<std::string>& more) {
         problems.insert(problems.end(), more.begin(), more.end());
     };

@@ -19,8 +19,10 @@ namespace woolly {
 
 VideoLayer::VideoLayer(Engine& engine, SceneLibrary& library, const std::filesystem::path& assetDir)
     : engine_(engine), sprites_(std::make_unique<SpriteLibrary>()) {
-    sprites_->loadFolder(assetDir / "sprites", problems_,
-                         [&library](const std::filesystem::path& p) { return library.displayPath(p); });
+    // The files are listed now and read as the screens first draw them.
+    sprites_->indexFolder(assetDir / "sprites", problems_,
+                          [&library](const std::filesystem::path& p) { return library.displayPath(p); });
+    sprites_->setProblemSink([&engine](const std::string& line) { engine.reportDataError(line); });
     Renderer::of(engine).setSprites(sprites_.get());
     UISystem::of(engine);
     Input::of(engine);
@@ -29,7 +31,11 @@ VideoLayer::VideoLayer(Engine& engine, SceneLibrary& library, const std::filesys
     auto before = library.assetExistsCheck();
     const SpriteLibrary* sprites = sprites_.get();
     library.setAssetExists([before, sprites](FieldKind kind, const std::string& name) {
-        if (kind == FieldKind::Sprite) return sprites->has(name);
+        if (kind == FieldKind::Sprite) {
+            // Named by a scene being made: read with the rest of what it shows as it starts.
+            sprites->readSoon(name);
+            return sprites->has(name);
+        }
         return !before || before(kind, name);
     });
 }
@@ -39,6 +45,11 @@ VideoLayer::~VideoLayer() {
         r->setOutput(nullptr);
         r->setSprites(nullptr);
     }
+}
+
+const std::vector<std::string>& VideoLayer::readAllSprites() {
+    sprites_->readAll(problems_);
+    return problems_;
 }
 
 std::string VideoLayer::screenshot(const std::string& file) {

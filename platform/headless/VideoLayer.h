@@ -14,7 +14,7 @@ class PixelBuffer;
 class SceneLibrary;
 class SpriteLibrary;
 
-// Sets up drawing, the UI and input for one run of the game: loads the sprites, adds the
+// Sets up drawing, the UI and input for one run of the game: lists the sprites, adds the
 // renderer, UI, input and application services to the engine and tells the scene library
 // which sprite names exist. A headless run then has it serve the runner's player actions
 // (tap, touch, drag, key back, screenshot); a window or a page shows the same engine on its
@@ -26,8 +26,12 @@ class VideoLayer {
     VideoLayer(const VideoLayer&) = delete;
     VideoLayer& operator=(const VideoLayer&) = delete;
 
-    // Problems found in the sprite files, one line each ("FILE: /sprites/Name/...: what").
+    // Problems found in the sprite files, one line each ("FILE: /sprites/Name/...: what"):
+    // those of listing them, and of the files read by readAllSprites. A file read as a screen
+    // first draws it reports its problems as the engine's data errors.
     const std::vector<std::string>& problems() const { return problems_; }
+    // Reads every sprite file not read yet (the data check); problems() then covers them all.
+    const std::vector<std::string>& readAllSprites();
     const SpriteLibrary& sprites() const { return *sprites_; }
 
     // Headless: the runner's tap, touch, drag, key back and screenshot actions.

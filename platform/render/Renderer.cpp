@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace woolly {
 
@@ -87,9 +88,20 @@ Color Renderer::buildFrame(Engine& engine, DrawList& out) {
 
 void Renderer::sceneChanged(Engine& engine) {
     sceneShown_ = false;
-    if (!output_ || !sprites_ || !SpriteRasters::instance().madeAhead()) return;
+    if (!output_ || !sprites_) return;
+    const bool ahead = SpriteRasters::instance().madeAhead();
+    {
+        // The sprite files the scene shows as it starts, read together (the rasters of those
+        // read before asked for as below, not made here and now).
+        std::optional<SpriteRasters::Gathering> rasters;
+        if (ahead) rasters.emplace();
+        SpriteLibrary::Gathering reading(*sprites_);
+        DrawList scratch;
+        buildFrame(engine, scratch);
+    }
+    if (!ahead) return;
     // What the scene shows as it starts: asked for now, made on the workers.
-    SpriteRasters::Gathering ahead;
+    SpriteRasters::Gathering rasters;
     DrawList scratch;
     buildFrame(engine, scratch);
 }
