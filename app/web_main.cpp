@@ -193,7 +193,8 @@ int main() {
     if (!sceneAsked.empty() && setup.library().hasScene(sceneAsked)) first = sceneAsked;
     if (test && !holdAt.empty()) woolly_test_hold(holdAt.c_str(), 0);
     webMark("run");
-    game->page->run(first, test);
+    // &render=software: the game's rasterizer draws the whole frame (the GPU's reference).
+    game->page->run(first, test, param("render") == "software");
     return 0;
 }
 
@@ -301,9 +302,15 @@ EMSCRIPTEN_KEEPALIVE void woolly_test_release() {
 EMSCRIPTEN_KEEPALIVE const char* woolly_test_stats(int clear) {
     const WebPage::FrameStats s = game->page->stats();
     if (clear) game->page->clearStats();
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "{\"frames\":%lld,\"meanMs\":%.3f,\"p95Ms\":%.3f,\"maxMs\":%.3f}",
-                  static_cast<long long>(s.frames), s.meanMs, s.p95Ms, s.maxMs);
+    const WebGlCanvas* gpu = game->page->gpuCanvas();
+    char buffer[320];
+    std::snprintf(
+        buffer, sizeof buffer,
+        "{\"frames\":%lld,\"meanMs\":%.3f,\"p50Ms\":%.3f,\"p95Ms\":%.3f,\"maxMs\":%.3f,\"renderer\":\"%s\","
+        "\"gpuFrames\":%lld,\"softwareFrames\":%lld,\"atlasStarts\":%d}",
+        static_cast<long long>(s.frames), s.meanMs, s.p50Ms, s.p95Ms, s.maxMs, gpu ? "webgl2" : "software",
+        static_cast<long long>(gpu ? gpu->framesDrawn() : 0),
+        static_cast<long long>(gpu ? gpu->framesInSoftware() : 0), gpu ? gpu->atlasResets() : 0);
     game->text = buffer;
     return game->text.c_str();
 }

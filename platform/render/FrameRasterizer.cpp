@@ -75,6 +75,7 @@ inline void blend(std::uint32_t& d, std::uint32_t s) {
     if ((s >> 24) != 0) d = over(d, s);
 }
 
+#if !defined(__SSE2__)
 // Between two premultiplied texels, `f` 0..256 of the way to `b`.
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     const std::uint32_t rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
@@ -82,6 +83,7 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
         ((((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) >> 8) & 0xff00ff;
     return rb | ga << 8;
 }
+#endif
 
 // Texel coordinates in 1/256 of a texel, sample centres at whole numbers.
 inline std::int64_t fixed16(float t) {

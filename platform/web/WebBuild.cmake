@@ -8,8 +8,10 @@ set(WOOLLY_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "where the page is
 set(WOOLLY_FONT_DIR "/usr/share/fonts/truetype/comfortaa" CACHE PATH "the game's font")
 
 set(WOOLLY_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion-null -Werror)
-set(WEB_FLAGS -fwasm-exceptions)
-add_compile_options(-fwasm-exceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/FloatCharconv.h")
+# WebAssembly SIMD, with the SSE2 intrinsics mapped onto it, so the rasterizer's SSE2 paths
+# run in the page as they do natively.
+set(WEB_FLAGS -fwasm-exceptions -msimd128)
+add_compile_options(-fwasm-exceptions -msimd128 -msse2 "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/FloatCharconv.h")
 
 # The page's own builds of the third-party libraries, each shown only to who links it.
 function(woolly_web_library name)

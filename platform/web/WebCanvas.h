@@ -10,14 +10,16 @@ namespace woolly {
 
 // The page's canvas as the game's screen: each frame is drawn by the game's own rasterizer
 // into memory at the canvas's pixel size (which the page sets to the letterboxed 16:9 box on
-// screen, at most 1920 x 1080) and handed to the canvas in one putImageData.
+// screen, at most 1920 x 1080), kept from frame to frame: only the tiles over which something
+// is drawn differently are drawn again and handed to the canvas (putImageData of those
+// rectangles); a frame where nothing changed hands over nothing.
 class WebCanvas : public RenderOutput {
   public:
     WebCanvas();
     void present(const DrawList& list, Color clear) override;
     // Whether the canvas's pixel size differs from that of the last frame shown.
     bool resized() const;
-    // Frames handed to the canvas so far.
+    // Frames handed to the canvas so far (one where nothing changed is not).
     std::int64_t framesShown() const { return shown_; }
 
   private:

@@ -57,10 +57,14 @@ WebPage::~WebPage() {
     Renderer::of(engine_).setOutput(nullptr);
 }
 
-void WebPage::run(const std::string& firstScene, bool fixedStep) {
+void WebPage::run(const std::string& firstScene, bool fixedStep, bool software) {
     fixedStep_ = fixedStep;
     Application::of(engine_).setShell(std::make_unique<WebDeviceShell>());
-    Renderer::of(engine_).setOutput(&canvas_);
+    if (!software) gl_ = WebGlCanvas::open();
+    if (gl_)
+        Renderer::of(engine_).setOutput(gl_.get());
+    else
+        Renderer::of(engine_).setOutput(&canvas_);
     engine_.startWith(firstScene);
     last_ = emscripten_get_now();
     webWatchVisibility();
@@ -92,7 +96,7 @@ void WebPage::frame() {
     if (held_) {
         // Still the same frame; drawn again only when the canvas was resized meanwhile.
         last_ = now;
-        if (canvas_.resized()) Renderer::of(engine_).draw(engine_);
+        if (gl_ ? gl_->resized() : canvas_.resized()) Renderer::of(engine_).draw(engine_);
         return;
     }
     double dt = (now - last_) / 1000.0;
@@ -141,6 +145,7 @@ WebPage::FrameStats WebPage::stats() const {
     std::vector<double> sorted = frameMs_;
     std::sort(sorted.begin(), sorted.end());
     s.meanMs = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
+    s.p50Ms = sorted[sorted.size() / 2];
     s.p95Ms = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
     s.maxMs = sorted.back();
     return s;

@@ -2,9 +2,11 @@
 
 #include "platform/input/Input.h"
 #include "platform/web/WebCanvas.h"
+#include "platform/web/WebGlCanvas.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ class WebPage {
   public:
     struct FrameStats {
         std::int64_t frames = 0;
-        double meanMs = 0, p95Ms = 0, maxMs = 0;
+        double meanMs = 0, p50Ms = 0, p95Ms = 0, maxMs = 0;
     };
 
     WebPage(Engine& engine, WebAudioBackend* audio);
@@ -33,8 +35,13 @@ class WebPage {
     // The page that is running (the browser's events go to it), or nullptr.
     static WebPage* current() { return current_; }
 
-    // Starts the game at `firstScene` and returns; the browser then calls the frames.
-    void run(const std::string& firstScene, bool fixedStep);
+    // Starts the game at `firstScene` and returns; the browser then calls the frames. The
+    // frames are placed by WebGL2 where the browser has it, unless `software`; else (and as
+    // the reference a test compares with) the game's rasterizer draws them whole.
+    void run(const std::string& firstScene, bool fixedStep, bool software = false);
+    // Whether the GPU places the frames.
+    bool drawnByGpu() const { return gl_ != nullptr; }
+    const WebGlCanvas* gpuCanvas() const { return gl_.get(); }
 
     void pointer(PointerEvent::Kind kind, Vec2 canvasPoint);
     void back() { backPending_ = true; }
@@ -60,6 +67,7 @@ class WebPage {
     Engine& engine_;
     WebAudioBackend* audio_;
     WebCanvas canvas_;
+    std::unique_ptr<WebGlCanvas> gl_;
     std::vector<PointerEvent> pending_;
     bool backPending_ = false;
     bool fixedStep_ = false;

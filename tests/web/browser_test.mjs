@@ -8,7 +8,8 @@
 // native game with the touches at the same frames and points; the traces must be equal, and the
 // level at its stop must look the same (a few pixels may differ, nothing may move).
 //
-// Chromium also: the installability check of its DevTools reports no error; the network is cut
+// Chromium also: the frames placed by WebGL2 look as the game's own drawing of them, and a lost
+// context falls back to it; the installability check of its DevTools reports no error; the network is cut
 // (the server stopped) and a reload plays from the service worker's cache, its loading bar
 // filling.
 //
@@ -972,6 +973,72 @@ async function storeCases(name, args, report) {
   r.seconds = Math.round((Date.now() - started) / 100) / 10;
 }
 
+// Chromium: the frames placed by WebGL2 against the game's own drawing of them (the software
+// path, the reference), each held at the same frame, within the tolerance of the stop picture:
+// the home screen and level 1 at its stop, at the phone's canvas (and with --docs at 1920 x
+// 1080 too, for the docs' sheet). Then the context lost (the software path draws over the
+// canvas meanwhile) and given back (WebGL2 again).
+async function gpuAgainstSoftware(engine, base, out, docs, report) {
+  const views = {
+    home: `scene=_Home&hold=${HOLD_HOME}`,
+    "level1-stop": `scene=Level1&hold=${encodeURIComponent('"ev":"stop","phase":"1.1"')}`,
+  };
+  const canvasShot = async file => {
+    await engine.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))");
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    await (await engine.page.$("#game")).screenshot({ path: file });
+    return file;
+  };
+  report.gpuPictures = {};
+  for (const [size, tag] of docs ? [[PHONE, "phone"], [DOCS, "docs"]] : [[PHONE, "phone"]]) {
+    await engine.screen(size);
+    for (const [view, query] of Object.entries(views)) {
+      const shots = {};
+      for (const render of ["software", "webgl2"]) {
+        const game = new Game(engine);
+        await game.open(`${base}?test&${query}${render === "software" ? "&render=software" : ""}`);
+        const held = await game.held(`${view} drawn by ${render}`);
+        const drawn = (await game.stats()).renderer;
+        if (drawn !== render) throw new Failure(`chromium: asked for ${render}, the page drew with ${drawn}`);
+        shots[render] = await canvasShot(path.join(out, `gpu-${tag}`, render, `${view}.png`));
+        if (tag !== "phone" || view !== "level1-stop") continue;
+        if (render === "software") {
+          await game.runToFrame(held + 3, "three frames more");
+          shots.softwareLater = await canvasShot(path.join(out, "gpu-phone", "software-later.png"));
+          continue;
+        }
+        await engine.eval("(Module.woollyLose = Module.woollyGl.gl.getExtension('WEBGL_lose_context'), " +
+          "Module.woollyLose.loseContext(), 0)");
+        await game.waitFor("Module.woollyGl.lost", "the context to be lost", 10);
+        await game.runToFrame(held + 3, "three frames with the context lost");
+        const lost = await game.stats();
+        shots.lost = await canvasShot(path.join(out, "gpu-phone", "lost.png"));
+        await engine.eval("(Module.woollyLose.restoreContext(), 0)");
+        await game.waitFor("Module.woollyGl.restored || !Module.woollyGl.lost", "the context to come back", 10);
+        await game.runToFrame(held + 6, "three frames with the context back");
+        const back = await game.stats();
+        const overlay = await engine.eval("!!Module.woollyOverlay");
+        report.contextLost = { softwareFrames: lost.softwareFrames, gpuFramesAfter: back.gpuFrames - lost.gpuFrames,
+          atlasStarts: back.atlasStarts, overlayLeft: overlay };
+        if (lost.softwareFrames < 1 || back.gpuFrames <= lost.gpuFrames || back.atlasStarts < 2 || overlay)
+          throw new Failure(`chromium: a lost WebGL context: ${JSON.stringify(report.contextLost)}`);
+        report.gpuPictures.lost = comparePictures(shots.lost, shots.softwareLater);
+      }
+      report.gpuPictures[`${tag} ${view}`] = comparePictures(shots.webgl2, shots.software);
+    }
+  }
+  await engine.screen(PHONE);
+  for (const [what, c] of Object.entries(report.gpuPictures))
+    if (c.differingShare > 0.005)
+      throw new Failure(`chromium: WebGL2, ${what}: ${(100 * c.differingShare).toFixed(3)}% of the pixels differ from the software path's`);
+  if (docs) {
+    const tool = path.join(path.dirname(new URL(import.meta.url).pathname), "../../tools/contact_sheet.py");
+    const sheet = spawnSync("python3", [tool, path.join(out, "gpu-docs", "software"), path.join(out, "gpu-docs", "webgl2"),
+      path.join(docs, "web-webgl-software.png"), ...Object.keys(views)], { encoding: "utf8" });
+    if (sheet.status !== 0) throw new Failure(`the WebGL sheet: ${sheet.stderr}`);
+  }
+}
+
 function nativePlayThrough(woolly, out, name, points) {
   const fmt = p => `${p[0]} ${p[1]}`;
   const shot = path.join(out, `stop-native-${name}.png`);
@@ -1012,6 +1079,7 @@ async function runEngine(name, args, report) {
     await engine.start();
     r.version = engine.version;
     result = await playThrough(engine, base, args.out, args.docs, r);
+    if (name === "chromium") await gpuAgainstSoftware(engine, base, args.out, args.docs, r);
     if (name === "chromium") await chromiumExtras(engine, server, base, args, r);
   } finally {
     await engine.close();
