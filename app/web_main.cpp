@@ -193,8 +193,13 @@ int main() {
     if (!sceneAsked.empty() && setup.library().hasScene(sceneAsked)) first = sceneAsked;
     if (test && !holdAt.empty()) woolly_test_hold(holdAt.c_str(), 0);
     webMark("run");
-    // &render=software: the game's rasterizer draws the whole frame (the GPU's reference).
-    game->page->run(first, test, param("render") == "software");
+    // &render=software: the game's rasterizer draws the whole frame (the GPU's reference);
+    // &render=webgl: WebGL2 even where the browser draws it in software.
+    const std::string render = param("render");
+    game->page->run(first, test,
+                    render == "software" ? WebPage::Drawing::Software
+                    : render == "webgl"  ? WebPage::Drawing::Gpu
+                                         : WebPage::Drawing::Best);
     return 0;
 }
 

@@ -10,8 +10,10 @@
 // (a low-end phone). Chromium's WebGL2 runs on SwiftShader here: right for the picture, but its
 // GPU time is not a phone's, so the main thread's time is the figure to judge.
 //
-// Usage: node page_bench.mjs WEB_DIR [OTHER_WEB_DIR] [--rounds N] [--chromium PATH]
-// OTHER_WEB_DIR: another build measured beside it (an older one, for before and after).
+// Usage: node page_bench.mjs WEB_DIR [OTHER_WEB_DIR ...] [--rounds N] [--chromium PATH]
+// OTHER_WEB_DIR: another build measured beside it (an older one, for before and after). A
+// build given as DIR#QUERY is opened with &QUERY (DIR#render=webgl: WebGL2 even where the
+// browser draws it in software, as this Chromium does).
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -25,7 +27,11 @@ const args = { webs: [], rounds: 3, chromium: "/usr/bin/chromium" };
 for (let i = 2; i < process.argv.length; i++) {
   if (process.argv[i] === "--rounds") args.rounds = Number(process.argv[++i]);
   else if (process.argv[i] === "--chromium") args.chromium = process.argv[++i];
-  else args.webs.push(path.resolve(process.argv[i]));
+  else {
+    const [dir, query] = process.argv[i].split("#");
+    args.webs.push(path.resolve(dir));
+    (args.queries ||= []).push(query ? `&${query}` : "");
+  }
 }
 if (!args.webs.length) {
   console.error("usage: node page_bench.mjs WEB_DIR [OTHER_WEB_DIR] [--rounds N] [--chromium PATH]");
@@ -165,7 +171,8 @@ const cpu = () => {
   return sum / 100;
 };
 console.log(`== The page in headless ${await browser.version()} (${args.rounds} rounds; ${load()})`);
-const names = ["trivial page", ...args.webs.map((w, i) => (args.webs.length > 1 ? (i ? "other build" : "this build") : "the game"))];
+const names = ["trivial page", ...args.webs.map((w, i) => `${i ? "build " + (i + 1) : "the build"}${args.queries[i] ? " " + args.queries[i].slice(1) : ""}`)];
+args.webs.forEach((w, i) => console.log(`  ${names[i + 1]}: ${w}`));
 const f = v => (v === undefined || Number.isNaN(v) ? "-" : v.toFixed(1));
 const pct = v => `${(100 * v).toFixed(0)} %`;
 try {
@@ -176,7 +183,7 @@ try {
       for (let r = 0; r < args.rounds; r++) {
         results[0].push(await measure(browser, `${base}/trivial.html`, view, throttle, false));
         for (let i = 0; i < args.webs.length; i++)
-          results[i + 1].push(await measure(browser, `${base}/${i}/index.html?scene=Level1`, view, throttle, true));
+          results[i + 1].push(await measure(browser, `${base}/${i}/index.html?scene=Level1${args.queries[i]}`, view, throttle, true));
       }
       console.log(`\n  ${viewName}, CPU ${throttle === 1 ? "as it is" : "throttled 4x"} (${load()}; ` +
         `the browser's processes used ${(cpu() - cpu0).toFixed(1)} s of CPU in ${((Date.now() - wall0) / 1000).toFixed(0)} s of wall time)`);
@@ -184,7 +191,7 @@ try {
       for (let i = 0; i < names.length; i++) {
         const rs = results[i];
         const firstMs = median(rs.map(x => x.first));
-        const line = [`    ${names[i].padEnd(12)} first frame ${f(firstMs)} ms` +
+        const line = [`    ${names[i].padEnd(22)} first frame ${f(firstMs)} ms` +
           (i ? ` (${(firstMs / trivialFirst).toFixed(1)} x the trivial page; rounds ${rs.map(x => f(x.first)).join(", ")})` : "")];
         for (const w of ["walking", "still"]) {
           const m = k => median(rs.map(x => x[w][k]));
@@ -200,7 +207,7 @@ try {
   server.close();
 }
 // The download, gzipped, as the page's build sums it.
-for (const web of args.webs) {
+for (const web of new Set(args.webs)) {
   const zlib = await import("node:zlib");
   let bytes = 0;
   for (const name of fs.readdirSync(web))

@@ -13,11 +13,23 @@ namespace {
 // over what is drawn), one vertex and one index buffer, and the atlas. Made again when a lost
 // context comes back. Returns the atlas's size, 0 when anything failed.
 // clang-format off
-EM_JS(int, webGlOpen, (), {
+EM_JS(int, webGlOpen, (int evenInSoftware), {
     const canvas = Module.canvas;
     if (!canvas || !canvas.getContext) return 0;
+    if (!evenInSoftware) {
+        // Asked on a canvas of its own, so that the game's can still take a 2D context.
+        const probe = document.createElement("canvas").getContext("webgl2");
+        if (!probe) return 0;
+        const info = probe.getExtension("WEBGL_debug_renderer_info");
+        const name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
+        const lose = probe.getExtension("WEBGL_lose_context");
+        if (lose) lose.loseContext();
+        Module.woollyGlRenderer = name;
+        if (/SwiftShader|llvmpipe|softpipe|Software/i.test(name)) return 0;
+    }
     const gl = canvas.getContext("webgl2", {alpha: false, antialias: false, depth: false, stencil: false,
-                                            premultipliedAlpha: true, preserveDrawingBuffer: false});
+                                            premultipliedAlpha: true, preserveDrawingBuffer: false,
+                                            failIfMajorPerformanceCaveat: !evenInSoftware});
     if (!gl) return 0;
     const g = Module.woollyGl = {gl: gl, lost: false, restored: false};
     canvas.addEventListener("webglcontextlost", e => { e.preventDefault(); g.lost = true; });
@@ -177,8 +189,9 @@ bool near(float a, float b, float eps) {
 // Two triangles of one colour that make an upright rectangle with the texture laid straight on
 // it are drawn by the software drawer over the whole pixels whose centres they cover, the
 // texture stretched over those (texel for pixel when drawn at its raster size). The same
-// rectangle goes to the GPU with its corners on those pixels' edges, so that both sample the
-// texture at the same places.
+// rectangle goes to the GPU with its corners on those pixels' edges (and, for a piece of a
+// sliced image drawn texel for pixel, the texture as far as those pixels reach), so that both
+// sample the texture at the same places.
 bool WebGlCanvas::snappedRectangle(const DrawCommand& c, std::size_t k, float sx, float sy,
                                    const std::function<void(Vec2, Vec2, const Color&)>& emit) {
     constexpr float kSame = 1e-3f, kSameUv = 1e-5f;
@@ -237,8 +250,16 @@ bool WebGlCanvas::snappedRectangle(const DrawCommand& c, std::size_t k, float sx
             std::fabs(spanV) >= 1 && std::min({uL, uR, vT, vB}) >= -kSameUv &&
             std::max({uL, uR, vT, vB}) <= 1 + kSameUv && std::fabs((xmax - xmin) - std::fabs(spanU)) < 1 &&
             std::fabs((ymax - ymin) - std::fabs(spanV)) < 1) {
-            x1 = x0 + static_cast<int>(std::lround(std::fabs(spanU)));
-            y1 = y0 + static_cast<int>(std::lround(std::fabs(spanV)));
+            if (c.indices.size() == 6) {
+                // Alone in its command (a sprite): all its texels from its first pixel.
+                x1 = x0 + static_cast<int>(std::lround(std::fabs(spanU)));
+                y1 = y0 + static_cast<int>(std::lround(std::fabs(spanV)));
+            } else {
+                // A piece of a sliced image: texel for pixel over the pixels whose centres it
+                // holds, one texel fewer or more than its raster when shown a little off it.
+                uR = uL + std::copysign(static_cast<float>(x1 - x0) / tw, spanU);
+                vB = vT + std::copysign(static_cast<float>(y1 - y0) / th, spanV);
+            }
         }
     }
     if (x1 <= x0 || y1 <= y0) return true;
@@ -254,8 +275,8 @@ bool WebGlCanvas::snappedRectangle(const DrawCommand& c, std::size_t k, float sx
     return true;
 }
 
-std::unique_ptr<WebGlCanvas> WebGlCanvas::open() {
-    const int size = webGlOpen();
+std::unique_ptr<WebGlCanvas> WebGlCanvas::open(bool evenInSoftware) {
+    const int size = webGlOpen(evenInSoftware ? 1 : 0);
     if (size < 64) return nullptr;
     return std::unique_ptr<WebGlCanvas>(new WebGlCanvas(size));
 }

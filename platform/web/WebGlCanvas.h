@@ -23,9 +23,12 @@ namespace woolly {
 // laid over the game's until the browser gives the context back.
 class WebGlCanvas : public RenderOutput {
   public:
-    // A canvas with WebGL2 on the page's canvas, or none (no WebGL2: the page draws in
-    // software). Once a WebGL context is made the canvas can hold no other.
-    static std::unique_ptr<WebGlCanvas> open();
+    // A canvas with WebGL2 on the page's canvas, or none: no WebGL2, or (unless
+    // `evenInSoftware`) a WebGL2 that the browser draws in software (no GPU, or one it will
+    // not use: a software renderer's name, or the browser's own warning of a major
+    // performance caveat), which costs the main thread more than the game's own drawer; the
+    // page then draws in software. Once a WebGL context is made the canvas can hold no other.
+    static std::unique_ptr<WebGlCanvas> open(bool evenInSoftware = false);
     ~WebGlCanvas() override;
 
     void present(const DrawList& list, Color clear) override;

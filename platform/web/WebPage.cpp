@@ -57,10 +57,10 @@ WebPage::~WebPage() {
     Renderer::of(engine_).setOutput(nullptr);
 }
 
-void WebPage::run(const std::string& firstScene, bool fixedStep, bool software) {
+void WebPage::run(const std::string& firstScene, bool fixedStep, Drawing drawing) {
     fixedStep_ = fixedStep;
     Application::of(engine_).setShell(std::make_unique<WebDeviceShell>());
-    if (!software) gl_ = WebGlCanvas::open();
+    if (drawing != Drawing::Software) gl_ = WebGlCanvas::open(drawing == Drawing::Gpu);
     if (gl_)
         Renderer::of(engine_).setOutput(gl_.get());
     else

@@ -35,10 +35,13 @@ class WebPage {
     // The page that is running (the browser's events go to it), or nullptr.
     static WebPage* current() { return current_; }
 
-    // Starts the game at `firstScene` and returns; the browser then calls the frames. The
-    // frames are placed by WebGL2 where the browser has it, unless `software`; else (and as
-    // the reference a test compares with) the game's rasterizer draws them whole.
-    void run(const std::string& firstScene, bool fixedStep, bool software = false);
+    // How the frames are drawn: by WebGL2 where the browser has it on a GPU, else by the
+    // game's rasterizer whole (Best); always by WebGL2 where there is one, even drawn by the
+    // browser in software (Gpu: tests, which compare it with the software path); always by
+    // the rasterizer (Software, the reference).
+    enum class Drawing { Best, Gpu, Software };
+    // Starts the game at `firstScene` and returns; the browser then calls the frames.
+    void run(const std::string& firstScene, bool fixedStep, Drawing drawing = Drawing::Best);
     // Whether the GPU places the frames.
     bool drawnByGpu() const { return gl_ != nullptr; }
     const WebGlCanvas* gpuCanvas() const { return gl_.get(); }

@@ -976,7 +976,8 @@ async function storeCases(name, args, report) {
 // Chromium: the frames placed by WebGL2 against the game's own drawing of them (the software
 // path, the reference), each held at the same frame, within the tolerance of the stop picture:
 // the home screen and level 1 at its stop, at the phone's canvas (and with --docs at 1920 x
-// 1080 too, for the docs' sheet). Then the context lost (the software path draws over the
+// 1080 too, for the docs' sheet). WebGL2 is asked for with &render=webgl: this Chromium draws
+// it in software (SwiftShader), where the page on its own would take the software path. Then the context lost (the software path draws over the
 // canvas meanwhile) and given back (WebGL2 again).
 async function gpuAgainstSoftware(engine, base, out, docs, report) {
   const views = {
@@ -996,7 +997,7 @@ async function gpuAgainstSoftware(engine, base, out, docs, report) {
       const shots = {};
       for (const render of ["software", "webgl2"]) {
         const game = new Game(engine);
-        await game.open(`${base}?test&${query}${render === "software" ? "&render=software" : ""}`);
+        await game.open(`${base}?test&${query}&render=${render === "software" ? "software" : "webgl"}`);
         const held = await game.held(`${view} drawn by ${render}`);
         const drawn = (await game.stats()).renderer;
         if (drawn !== render) throw new Failure(`chromium: asked for ${render}, the page drew with ${drawn}`);
