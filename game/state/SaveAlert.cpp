@@ -4,6 +4,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Texts.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -17,20 +18,20 @@ bool startsWith(const std::string& key, const char* prefix) {
     return key.rfind(prefix, 0) == 0;
 }
 
-// What a key means to the player.
+// The key of what a store key means to the player.
 const char* partOfProgress(const std::string& key) {
-    if (key == PrefKeys::Coins) return "your coins";
+    if (key == PrefKeys::Coins) return "save.part_coins";
     if (key == PrefKeys::Level || key == PrefKeys::DisplayLevelInt || key == PrefKeys::IsCrossed20 ||
         startsWith(key, "LevelABC") || startsWith(key, "UsedPref"))
-        return "your levels";
+        return "save.part_levels";
     if (key == PrefKeys::CurrentSheep || key == PrefKeys::SheepGift || startsWith(key, "Sheep") ||
         startsWith(key, "RewardAdCount"))
-        return "your sheep";
-    if (key == PrefKeys::GiftFill) return "your gift meter";
+        return "save.part_sheep";
+    if (key == PrefKeys::GiftFill) return "save.part_gift";
     if (key == PrefKeys::SoundPref || key == PrefKeys::MusicPref || key == PrefKeys::HapticPref ||
         key == PrefKeys::AdMusic)
-        return "your settings";
-    return "a few small details";
+        return "save.part_settings";
+    return "save.part_other";
 }
 
 } // namespace
@@ -45,39 +46,49 @@ void SaveAlert::bind(ComponentRegistry& registry) {
         .op("OnDamagedOk", &SaveAlert::OnDamagedOk);
 }
 
-std::string SaveAlert::damageMessage(const PrefDamage& damage) {
-    if (damage.wholeStore)
-        return "Your saved progress was damaged and could not be read, so the game starts afresh. "
-               "The damaged save is kept on this device.";
+std::string SaveAlert::damagedParts(const PrefDamage& damage, const Texts& texts) {
     std::vector<std::string> parts;
     for (const std::string& key : damage.keys) {
-        const std::string part = partOfProgress(key);
+        const std::string part = texts.text(partOfProgress(key));
         if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
     }
-    std::string list;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    return "A part of your saved progress was damaged: " + list +
-           ". That part starts afresh; everything else was kept.";
+    // "a, b and c": the last two joined by the language's "and", the others put before them.
+    if (parts.empty()) return "";
+    std::string list = parts.back();
+    for (std::size_t i = parts.size() - 1; i-- > 0;)
+        list = texts.format(i + 2 == parts.size() ? "save.list_two" : "save.list_more", {parts[i], list});
+    return list;
 }
 
 void SaveAlert::onFrame() {
     PreferenceStore& prefs = engine().prefs();
     if (!toldDamage_ && prefs.damage().any()) {
         toldDamage_ = true;
-        if (Text* text = DamagedMessage.get()) text->setText(damageMessage(prefs.damage()));
+        tellDamage(prefs.damage());
         if (GameObject* pop = DamagedPop.get()) pop->setActive(true);
         return;
     }
     // One pop-up at a time: saving is off is told once the damage has been seen.
-    if (GameObject* damaged = DamagedPop.get(); damaged && damaged->activeSelf()) return;
+    if (GameObject* damaged = DamagedPop.get(); damaged && damaged->activeSelf()) {
+        // The list of parts is words put into the message: said again in a new language.
+        if (damageToldIn_ != engine().texts().serial()) tellDamage(prefs.damage());
+        return;
+    }
     if (told_ || prefs.saveProblem().empty()) return;
     told_ = true;
     if (prefs.heldElsewhere())
-        if (Text* text = Message.get())
-            text->setText("The game is already open in another window. Play on here: what you earn in this "
-                          "window is not saved.");
+        if (Text* text = Message.get()) text->setTextKey("save.elsewhere");
     if (GameObject* pop = Pop.get()) pop->setActive(true);
+}
+
+void SaveAlert::tellDamage(const PrefDamage& damage) {
+    damageToldIn_ = engine().texts().serial();
+    Text* text = DamagedMessage.get();
+    if (!text) return;
+    if (damage.wholeStore)
+        text->setTextKey("save.damaged_whole");
+    else
+        text->setTextKey("save.damaged_part", {damagedParts(damage, engine().texts())});
 }
 
 void SaveAlert::OnOk() {

@@ -3,6 +3,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
 
+#include <cstdint>
 #include <string>
 
 namespace woolly {
@@ -11,6 +12,7 @@ class ComponentRegistry;
 class GameObject;
 struct PrefDamage;
 class Text;
+class Texts;
 
 // Tells the player, once a run, what became of their saved progress, in pop-ups over every
 // scene in the look of the game's other pop-ups, each closed by its OK button:
@@ -31,14 +33,18 @@ class SaveAlert : public Script {
     void OnOk();
     void OnDamagedOk();
 
-    // What the damaged pop-up says of `damage`: what was lost and what was kept.
-    static std::string damageMessage(const PrefDamage& damage);
+    // The parts of the saved progress `damage` touches, in the words of `texts`' language:
+    // "your coins and your levels".
+    static std::string damagedParts(const PrefDamage& damage, const Texts& texts);
 
   protected:
     void onFrame() override;
 
   private:
+    void tellDamage(const PrefDamage& damage);
+
     bool toldDamage_ = false;
+    std::uint64_t damageToldIn_ = 0; // the serial of the texts' language the message was put in
     bool told_ = false;
 };
 

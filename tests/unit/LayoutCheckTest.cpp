@@ -315,6 +315,22 @@ const std::vector<Screen>& screens() {
              alert->childAt(0)->setActive(true);
              h.seconds(1);
          }},
+        {"progress held by another window", "_Home",
+         [](GameHarness& h) {
+             h.engine.prefs().setSaveProblem("held", true);
+             h.seconds(2);
+         }},
+        {"saved progress damaged", "_Home",
+         [](GameHarness& h) {
+             h.engine.prefs().setDamage({true, {}});
+             h.seconds(2);
+         }},
+        {"saved progress damaged in every part", "_Home",
+         [](GameHarness& h) {
+             h.engine.prefs().setDamage(
+                 {false, {"Coins", "Level", "CurrentSheep", "GiftFill", "SoundPref", "Other"}});
+             h.seconds(2);
+         }},
     };
     return all;
 }
