@@ -240,5 +240,5 @@ TEST_P(WrongOutcome, ShowsOnTheObstacleAndOnTheSheepBeforeTheRedFlag) {
     EXPECT_EQ(faults.str(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, WrongOutcome, ::testing::Range(1, 14),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, WrongOutcome, ::testing::Range(1, 21),
                          [](const ::testing::TestParamInfo<int>& p) { return levelName(p.param); });
