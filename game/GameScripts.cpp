@@ -22,6 +22,7 @@
 #include "game/play/LevelClear.h"
 #include "game/play/LevelNavigation.h"
 #include "game/play/LevelUi.h"
+#include "game/play/PauseMenu.h"
 #include "game/play/PopupSheep.h"
 #include "game/play/SheepFigure.h"
 #include "game/play/SheepWalk.h"
@@ -42,6 +43,7 @@ namespace woolly {
 
 void registerGameScripts(ComponentRegistry& registry) {
     SaveAlert::bind(registry);
+    PauseMenu::bind(registry);
     // The level's state, and beside it the level UI and the level flow's parts, each with
     // the operations it serves.
     registry.add<GameManager>("GameManager")

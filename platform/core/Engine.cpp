@@ -377,8 +377,10 @@ void Engine::advanceFrame(double dt) {
         flushEndOfFrame();
         return;
     }
-    if (clock_.frameCount_ > 0) clock_.frameTime_ += dt;
-    clock_.frameDelta_ = static_cast<float>(clock_.frameCount_ > 0 ? dt : 0.0);
+    if (timeStopped_ && clock_.frameCount_ > 0) stoppedTime_ += dt;
+    const double gameDt = timeStopped_ ? 0.0 : dt;
+    if (clock_.frameCount_ > 0) clock_.frameTime_ += gameDt;
+    clock_.frameDelta_ = static_cast<float>(clock_.frameCount_ > 0 ? gameDt : 0.0);
     ++clock_.frameCount_;
 
     if (firstScene_ && clock_.frameCount_ == 1) {

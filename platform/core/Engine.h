@@ -137,6 +137,13 @@ class Engine {
     // While paused (a full-screen ad) no game time passes and no step runs.
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
+    // While game time is stopped (the game's pause panel is open) frames run as ever, so the UI
+    // takes taps and every-frame steps run, but no game time passes: no fixed step, delayed
+    // call, routine step, walk or animation moves. `stoppedTime` adds up the frames' real
+    // lengths meanwhile (the headless runner's clock goes on with it).
+    void setTimeStopped(bool stopped) { timeStopped_ = stopped; }
+    bool timeStopped() const { return timeStopped_; }
+    double stoppedTime() const { return stoppedTime_; }
 
     // --- Diagnostics ---------------------------------------------------------------------
     void warn(std::string text);
@@ -212,6 +219,8 @@ class Engine {
     std::optional<std::string> firstScene_;
     bool quitRequested_ = false;
     bool paused_ = false;
+    bool timeStopped_ = false;
+    double stoppedTime_ = 0;
     std::uint64_t nextObjectSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;
     std::size_t objectCount_ = 0;

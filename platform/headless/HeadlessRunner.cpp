@@ -71,6 +71,11 @@ bool HeadlessRunner::frame() {
     return !ended_;
 }
 
+double HeadlessRunner::now() const {
+    // Game time; while the game's time is stopped (its pause panel) the frames' time goes on.
+    return engine_.clock().frameTime() + engine_.stoppedTime();
+}
+
 int HeadlessRunner::finish(int code) {
     engine_.trace().write("end");
     const bool written = engine_.trace().flush();
@@ -153,14 +158,13 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
     case K::Wait: {
         if (background) return true;
         // Game time, not frames: a full-screen ad holds the game still while frames pass.
-        const double end = engine_.clock().frameTime() + framesFor(a.seconds, fps) / static_cast<double>(fps);
-        while (engine_.clock().frameTime() + 1e-9 < end)
+        const double end = now() + framesFor(a.seconds, fps) / static_cast<double>(fps);
+        while (now() + 1e-9 < end)
             if (!frame()) return (exitCode = Ok), false;
         return true;
     }
     case K::Until: {
-        const double limit =
-            engine_.clock().frameTime() + framesFor(a.seconds, fps) / static_cast<double>(fps);
+        const double limit = now() + framesFor(a.seconds, fps) / static_cast<double>(fps);
         for (;;) {
             const auto& lines = engine_.trace().lines();
             for (; readPos_ < lines.size(); ++readPos_) {
@@ -171,7 +175,7 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
             }
             if (background)
                 return error(describe(a) + ": not seen while the app is in the background", CheckFailed);
-            if (engine_.clock().frameTime() + 1e-9 >= limit)
+            if (now() + 1e-9 >= limit)
                 return error(describe(a) + ": not seen within " + Trace::formatDouble(a.seconds) + " s",
                              CheckFailed);
             if (!frame()) {
@@ -184,14 +188,14 @@ bool HeadlessRunner::doAction(const ScriptAction& a, const std::string& file, in
         }
     }
     case K::Quiet: {
-        const double end = engine_.clock().frameTime() + framesFor(a.seconds, fps) / static_cast<double>(fps);
+        const double end = now() + framesFor(a.seconds, fps) / static_cast<double>(fps);
         for (;;) {
             const auto& lines = engine_.trace().lines();
             for (; readPos_ < lines.size(); ++readPos_)
                 if (lineMatches(readPos_, a))
                     return error(describe(a) + ": seen at " + lines[readPos_], CheckFailed);
             if (background) return true;
-            if (!engine_.paused() && engine_.clock().frameTime() + 1e-9 >= end) return true;
+            if (!engine_.paused() && now() + 1e-9 >= end) return true;
             if (!frame()) return (exitCode = Ok), false;
         }
     }

@@ -42,6 +42,8 @@ class HeadlessRunner {
     bool lineMatches(std::size_t index, const ScriptAction& a);
     std::string describe(const ScriptAction& a) const;
     int finish(int code);
+    // The clock of wait, within and for.
+    double now() const;
 
     Engine& engine_;
     double maxTime_;

@@ -114,11 +114,13 @@ class Part {
 
     // Lets `frames` frames pass; "" or why the run fails.
     // Game time, as the runner's `wait` counts it: a full-screen ad holds it still while
-    // frames go to the ad, so a wait begun under an ad lasts until it has closed.
+    // frames go to the ad, so a wait begun under an ad lasts until it has closed; while the
+    // pause panel stops game time the frames' time counts.
     std::string pass(int frames) {
         script_ << "wait " << Trace::formatDouble(frames / 60.0) << "\n";
-        const double end = engine().clock().frameTime() + frames / 60.0;
-        while (engine().clock().frameTime() + 1e-9 < end && !engine().quitRequested())
+        auto now = [this] { return engine().clock().frameTime() + engine().stoppedTime(); };
+        const double end = now() + frames / 60.0;
+        while (now() + 1e-9 < end && !engine().quitRequested())
             if (std::string why = frame(); !why.empty()) return why;
         return "";
     }

@@ -307,6 +307,13 @@ const std::vector<Screen>& screens() {
              ASSERT_TRUE(h.until("\"what\":\"closed\""));
              h.seconds(2);
          }},
+        {"pause", "_TestTwoStops",
+         [](GameHarness& h) {
+             h.seconds(1);
+             h.tap("PauseBtn");
+             ASSERT_TRUE(h.until("\"name\":\"pause\",\"shown\":true", 0.1));
+             h.seconds(1);
+         }},
         {"progress cannot be saved", "_Home",
          [](GameHarness& h) {
              h.seconds(2);

@@ -3,6 +3,7 @@
 #include "platform/core/ScheduledScript.h"
 #include "tests/unit/EngineTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace woolly;
@@ -274,4 +275,28 @@ TEST(ScheduledOps, AnyScriptThatSchedulesByMemberHasItsUnregisteredOperationsFou
         ScheduledOps::check(registry),
         std::vector<std::string>{"scripts: TestByMember: schedules &scheduler_test::ByMember::Forgotten, "
                                  "which is not one of its registered operations"});
+}
+
+TEST(StoppedTime, FramesRunButNoGameTimePassesAndCallsKeepTheirTimes) {
+    // The pause panel stops game time: every-frame steps still run (the UI takes taps), but no
+    // fixed step or delayed call does, and a call due half a second on still falls due half a
+    // second of game time after it was scheduled, however long the stop.
+    Timeline tl;
+    tl.rec->recordFrames = true;
+    tl.rec->callLater("Ping", 0.5);
+    tl.frames(6); // 0.1 s
+    tl.takeJournal();
+    const double stoppedAt = tl.engine.clock().frameTime();
+    tl.engine.setTimeStopped(true);
+    tl.frames(120);
+    const Journal during = tl.takeJournal();
+    EXPECT_EQ(during.size(), 120u);
+    EXPECT_TRUE(
+        std::all_of(during.begin(), during.end(), [](const std::string& e) { return e == "S:frame"; }));
+    EXPECT_EQ(tl.engine.clock().frameTime(), stoppedAt);
+    EXPECT_EQ(tl.engine.clock().frameDelta(), 0.0f);
+    EXPECT_NEAR(tl.engine.stoppedTime(), 2.0, 1e-9);
+    tl.engine.setTimeStopped(false);
+    tl.rec->recordFrames = false;
+    EXPECT_NEAR(tl.timeOfNext() - stoppedAt, 0.4, 1e-6);
 }
