@@ -46,24 +46,33 @@ void installChooseAction(Engine& engine, HeadlessRunner& runner) {
     });
 }
 
-fs::path assetFolder(const CommandLine& cl, const char* argv0) {
+// The asset folder: --assets, else $WOOLLY_ASSETS, else found from where the binary is: "assets"
+// next to it, where a package installs them (the game in /usr/games, its assets in
+// /usr/share/games/woolly-road), or the source tree of a build folder it is in. No path of the
+// tree it was built from is in the binary. Empty when none is found, with `looked` saying where
+// it looked.
+fs::path assetFolder(const CommandLine& cl, const char* argv0, std::string* looked) {
     if (!cl.assetDir.empty()) return cl.assetDir;
     if (const char* env = std::getenv("WOOLLY_ASSETS"); env && *env) return env;
-    // Next to the binary; where a package installs them (the game in /usr/games, its assets in
-    // /usr/share/games/woolly-road); else the source tree of a build folder the binary is in.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec); // found through PATH too
     if (ec) exe = fs::canonical(fs::path(argv0), ec);
-    if (!ec) {
-        const fs::path dir = exe.parent_path();
-        for (const fs::path& candidate :
-             {dir / "assets", dir / ".." / "share" / "games" / "woolly-road" / "assets"})
-            if (fs::exists(candidate / "build.json", ec)) return candidate.lexically_normal();
-        for (fs::path up = dir; up.has_relative_path(); up = up.parent_path())
-            if (fs::exists(up / "assets" / "build.json", ec) && fs::exists(up / "CMakeLists.txt", ec))
-                return up / "assets";
+    if (ec) {
+        *looked = "no --assets, no $WOOLLY_ASSETS, and the game's own place (" + std::string(argv0) +
+                  ") is not known";
+        return {};
     }
-    return WOOLLY_ASSET_DIR;
+    const fs::path dir = exe.parent_path();
+    const fs::path beside = dir / "assets";
+    const fs::path installed = (dir / ".." / "share" / "games" / "woolly-road" / "assets").lexically_normal();
+    for (const fs::path& candidate : {beside, installed})
+        if (fs::exists(candidate / "build.json", ec)) return candidate;
+    for (fs::path up = dir; up.has_relative_path(); up = up.parent_path())
+        if (fs::exists(up / "assets" / "build.json", ec) && fs::exists(up / "CMakeLists.txt", ec))
+            return up / "assets";
+    *looked = "no --assets, no $WOOLLY_ASSETS, no build.json in " + beside.string() + " or " +
+              installed.string() + ", and no source tree above " + dir.string();
+    return {};
 }
 
 fs::path dataFolder(const CommandLine& cl) {
@@ -145,7 +154,14 @@ int runGame(int argc, char** argv, const GameContent& content) {
         std::fputs(commandLineHelp().c_str(), stdout);
         return 0;
     }
-    if (cl.printTexts) return printTexts(cl, assetFolder(cl, argv[0]));
+    std::string looked;
+    const fs::path assets = assetFolder(cl, argv[0], &looked);
+    if (assets.empty()) {
+        MessageLine::print(stderr,
+                           "woolly: the game's assets were not found: " + looked + "; give --assets DIR");
+        return 2;
+    }
+    if (cl.printTexts) return printTexts(cl, assets);
     // Without --headless (or --script) the game plays in a window.
     const bool window = !cl.headless && !cl.checkData;
     if (window) {
@@ -177,7 +193,7 @@ int runGame(int argc, char** argv, const GameContent& content) {
     }
 
     profile.mark("command line and script");
-    GameSetup game(cl, assetFolder(cl, argv[0]), window);
+    GameSetup game(cl, assets, window);
     Engine& engine = game.engine();
     if (!cl.checkData) {
         // Traced from the start: a data problem found while setting up is a `warn` line too.

@@ -15,6 +15,8 @@ add_custom_target(woolly_icon_files ALL DEPENDS ${WOOLLY_ICONS})
 
 install(TARGETS woolly RUNTIME DESTINATION games)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/games/woolly-road/assets)
+# The faces cut to the text table's letters, for the texts the game's own font cannot draw.
+install(FILES ${WOOLLY_BUILT_FONTS} DESTINATION share/games/woolly-road/fonts)
 install(FILES ${CMAKE_SOURCE_DIR}/app/woolly-road.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/icons/icon-192.png DESTINATION share/icons/hicolor/192x192/apps
         RENAME woolly-road.png)

@@ -10,7 +10,7 @@
 # `#include <sqlite3.h>` in render, or <SDL.h> in game code, stops the build with a line
 # saying whose the header is, even where the system's include folder has it.
 #
-# Before including: WOOLLY_WARNINGS, WOOLLY_ASSET_DIR and one target for each third-party
+# Before including: WOOLLY_WARNINGS and one target for each third-party
 # library: WOOLLY_LIB_sdl (SDL2 with SDL_ttf and SDL_mixer), WOOLLY_LIB_sqlite,
 # WOOLLY_LIB_box2d, WOOLLY_LIB_tinyxml2 (emscripten's API needs none).
 
@@ -91,7 +91,6 @@ endfunction()
 # The layers, lowest first: each uses only libraries declared before it (the table in
 # docs/architecture.md).
 woolly_library(core FOLDER platform/core EXTRA_HEADERS platform/PreferenceStore.h)
-target_compile_definitions(woolly_core PUBLIC WOOLLY_ASSET_DIR="${WOOLLY_ASSET_DIR}")
 woolly_library(data FOLDER platform/data USES woolly_core)
 woolly_library(render FOLDER platform/render USES woolly_core PRIVATE_USES $<TARGET_NAME_IF_EXISTS:Threads::Threads>
                THIRD_PARTY tinyxml2)

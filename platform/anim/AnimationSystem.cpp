@@ -12,8 +12,8 @@ namespace woolly {
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
     library_.setFolderSource([&engine] {
         std::vector<std::filesystem::path> out;
-        if (!engine.scenes())
-            return std::vector<std::filesystem::path>{std::filesystem::path(WOOLLY_ASSET_DIR) / "anims"};
+        // Without a scene library (a bare engine) no folder holds animations.
+        if (!engine.scenes()) return out;
         for (const auto& folder : engine.scenes()->folders())
             out.push_back(folder / "anims");
         return out;

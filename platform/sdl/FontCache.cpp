@@ -102,9 +102,14 @@ bool FontCache::init() {
     tried_ = true;
     std::vector<std::filesystem::path> folders;
     if (const char* env = std::getenv("WOOLLY_FONT_DIR"); env && *env) folders.emplace_back(env);
-#ifdef WOOLLY_BUILT_FONT_DIR
-    folders.emplace_back(WOOLLY_BUILT_FONT_DIR);
-#endif
+    // Where the running binary is: the faces a build cuts lie in its build folder beside it, a
+    // package installs them with the game's assets (the game in /usr/games).
+    std::error_code noExe;
+    if (const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", noExe); !noExe) {
+        const std::filesystem::path dir = exe.parent_path();
+        folders.push_back(dir / "fonts");
+        folders.push_back((dir / ".." / "share" / "games" / "woolly-road" / "fonts").lexically_normal());
+    }
     auto find = [&](const char* file, const char* system) {
         std::vector<std::filesystem::path> where = folders;
         if (system) where.emplace_back(system);

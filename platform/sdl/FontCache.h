@@ -16,7 +16,8 @@ namespace woolly {
 // (Japanese, Korean, Chinese) is drawn in the first Noto Sans CJK face that can, in the order
 // its language prefers (Japanese: JP, SC, KR; Korean: KR, JP, SC; the rest: SC, JP, KR); the
 // build cuts those faces to the letters of the text table (tools/subset_fonts.py). Each face is
-// looked for in $WOOLLY_FONT_DIR, then the build's font folder, then the system's folders.
+// looked for in $WOOLLY_FONT_DIR, then "fonts" beside the running binary (a build folder's),
+// then share/games/woolly-road/fonts beside its folder (a package's), then the system's folders.
 // Without the game's face, text is not drawn (one line on stderr, once).
 class FontCache : public TextDrawer {
   public:

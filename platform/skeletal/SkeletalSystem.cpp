@@ -11,8 +11,9 @@ namespace woolly {
 
 SkeletalSystem& SkeletalSystem::of(Engine& engine) {
     if (auto* s = engine.system<SkeletalSystem>()) return *s;
+    // Without a scene library (a bare engine) there is no asset folder to read rigs from.
     std::filesystem::path folder =
-        engine.scenes() ? engine.scenes()->root() / "rigs" : std::filesystem::path(WOOLLY_ASSET_DIR) / "rigs";
+        engine.scenes() ? engine.scenes()->root() / "rigs" : std::filesystem::path();
     return *engine.addSystem(std::make_unique<SkeletalSystem>(std::move(folder)));
 }
 

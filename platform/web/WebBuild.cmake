@@ -52,6 +52,8 @@ add_executable(woolly ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
 target_compile_options(woolly PRIVATE ${WOOLLY_WARNINGS})
 set_target_properties(woolly PROPERTIES OUTPUT_NAME woolly SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WOOLLY_WEB_OUT})
 target_link_libraries(woolly PRIVATE woolly_app)
+# The page's assets are in its packed file system, at /assets.
+target_compile_definitions(woolly PRIVATE WOOLLY_ASSET_DIR="${WOOLLY_ASSET_DIR}")
 # The assets and the font travel in one data file beside the script, fetched while the loading
 # bar fills.
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/page)
