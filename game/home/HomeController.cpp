@@ -6,6 +6,7 @@
 #include "game/sound/SoundManager.h"
 #include "game/state/FirstRunDefaults.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/Switches.h"
 #include "platform/PreferenceStore.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -140,12 +141,7 @@ void HomeController::CheckSetting() {
 }
 
 void HomeController::toggle(const char* key) {
-    PreferenceStore& prefs = engine().prefs();
-    const int value = prefs.readInt(key);
-    if (value == 1)
-        prefs.writeInt(key, 0);
-    else if (value == 0)
-        prefs.writeInt(key, 1);
+    Switches::flip(engine().prefs(), key);
     CheckSetting();
     tap();
 }

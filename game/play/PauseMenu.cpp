@@ -5,6 +5,7 @@
 #include "game/sound/SoundManager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/SaveAlert.h"
+#include "game/state/Switches.h"
 #include "platform/PreferenceStore.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -104,12 +105,7 @@ void PauseMenu::OnPauseMusic() {
 
 void PauseMenu::toggle(const char* key) {
     if (!isOpen()) return;
-    PreferenceStore& prefs = engine().prefs();
-    const int value = prefs.readInt(key);
-    if (value == 1)
-        prefs.writeInt(key, 0);
-    else if (value == 0)
-        prefs.writeInt(key, 1);
+    Switches::flip(engine().prefs(), key);
     showSettings();
     tap();
 }
