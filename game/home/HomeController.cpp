@@ -16,7 +16,6 @@
 #include "platform/input/Application.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace woolly {
@@ -128,16 +127,8 @@ void HomeController::CheckSetting() {
     const Setting settings[] = {{PrefKeys::SoundPref, &SoundBtn, &OnSoundSprite, &OffSoundSprite},
                                 {PrefKeys::MusicPref, &MusicBtn, &OnMusicSprite, &OffMusicSprite},
                                 {PrefKeys::HapticPref, &HapticBtn, &OnHapticSprite, &OffHapticSprite}};
-    for (const Setting& s : settings) {
-        Button* button = s.button->get();
-        Image* image = button ? button->image() : nullptr;
-        if (!image) continue;
-        const int value = engine().prefs().readInt(s.key);
-        if (value == 1)
-            image->setSprite(*s.on);
-        else if (value == 0)
-            image->setSprite(*s.off);
-    }
+    for (const Setting& s : settings)
+        Switches::show(engine().prefs(), s.key, s.button->get(), *s.on, *s.off);
 }
 
 void HomeController::toggle(const char* key) {

@@ -11,7 +11,6 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 
 namespace woolly {
 
@@ -119,16 +118,8 @@ void PauseMenu::showSettings() {
     };
     const Setting settings[] = {{PrefKeys::SoundPref, &SoundBtn, &OnSoundSprite, &OffSoundSprite},
                                 {PrefKeys::MusicPref, &MusicBtn, &OnMusicSprite, &OffMusicSprite}};
-    for (const Setting& s : settings) {
-        Button* button = s.button->get();
-        Image* image = button ? button->image() : nullptr;
-        if (!image) continue;
-        const int value = engine().prefs().readInt(s.key);
-        if (value == 1)
-            image->setSprite(*s.on);
-        else if (value == 0)
-            image->setSprite(*s.off);
-    }
+    for (const Setting& s : settings)
+        Switches::show(engine().prefs(), s.key, s.button->get(), *s.on, *s.off);
 }
 
 void PauseMenu::tap() {
